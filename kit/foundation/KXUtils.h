@@ -1,0 +1,66 @@
+// Conversions between byte buffers, hex strings, text, string lists, object-identifier strings and
+// certificate time strings, and the bit rotations of the cipher and digest primitives.
+#pragma once
+
+#include <cstdint>
+
+#include "Classes.h"
+#include "SysUtils.h"
+
+namespace kx {
+
+using vcl::String;
+using vcl::TStrings;
+
+// ---- Hex strings (upper case when written, either case when read) -------------------------------
+String BytesToHexStr(const void* Buffer, int32_t Length, bool Reverse = false);
+void HexStrToBytes(const String& HexStr, void* Buffer, bool Reverse = false);
+int32_t HexStrNeedBytes(const String& HexStr);
+bool IsHexStr(const String& S);
+String StrToHexStr(const String& S, bool Reverse = false);
+String HexStrToStr(const String& HexStr, bool Reverse = false);
+String BytesToStr(const void* Buffer, int32_t Length, bool Reverse = false);
+
+// ---- String lists -------------------------------------------------------------------------------
+String LinesToString(TStrings* Lines);
+void StringToLines(const String& S, TStrings* Lines, int32_t Width = 16);
+void BytesToLines(const void* Buffer, int32_t Length, TStrings* Lines, int32_t BytesPerLine = 16);
+void HexStrToLines(const String& HexStr, TStrings* Lines, int32_t BytesPerLine = 16);
+String LinesToHexStr(TStrings* Lines);
+bool AreHexLines(TStrings* Lines);
+int32_t IndexOfValue(TStrings* Lines, const String& Value);
+
+// ---- Bytes and numbers --------------------------------------------------------------------------
+int32_t CompareBytes(const void* Buffer1, const void* Buffer2, int32_t Length);
+void CopyReverse(const void* Source, void* Dest, int32_t Length);
+String CopyUntil(const String& S, int32_t Start, char Stop);
+int32_t BytesToInt(const void* Buffer, int32_t Length);
+
+// ---- Object identifiers and times ---------------------------------------------------------------
+String BytesToOIDStr(const void* Buffer, int32_t Length);
+String OIDStrToHexStr(const String& OIDStr);
+bool IsOIDStr(const String& S);
+bool StrToYMDHNS(const String& S, int32_t& Year, int32_t& Month, int32_t& Day, int32_t& Hour,
+                 int32_t& Minute, int32_t& Second);
+String YMDHNSToStr(int32_t Year, int32_t Month, int32_t Day, int32_t Hour, int32_t Minute,
+                   int32_t Second);
+
+// ---- Rotations ----------------------------------------------------------------------------------
+inline uint32_t ROTATE_LEFT(uint32_t x, uint32_t n) {
+    n &= 31;
+    return (x << n) | (x >> ((32 - n) & 31));
+}
+inline uint32_t ROTATE_RIGHT(uint32_t x, uint32_t n) {
+    n &= 31;
+    return (x >> n) | (x << ((32 - n) & 31));
+}
+inline uint16_t ROTATE_L16(uint16_t x, uint32_t n) {
+    n &= 15;  // 16 turns the value once round, like 0
+    return static_cast<uint16_t>((x << n) | (x >> ((16 - n) & 15)));
+}
+inline uint16_t ROTATE_R16(uint16_t x, uint32_t n) {
+    n &= 15;
+    return static_cast<uint16_t>((x >> n) | (x << ((16 - n) & 15)));
+}
+
+}  // namespace kx

@@ -1,0 +1,30 @@
+#include "SecureRandom.h"
+
+#include <sys/random.h>
+
+#include <cerrno>
+
+#include "SysUtils.h"
+
+namespace vcl {
+
+void SecureRandomBytes(void* Buffer, size_t Count) {
+    auto* out = static_cast<uint8_t*>(Buffer);
+    while (Count > 0) {
+        ssize_t got = getrandom(out, Count, 0);
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            throw Exception("Secure random source failed. " + SysErrorMessage(errno));
+        }
+        out += got;
+        Count -= static_cast<size_t>(got);
+    }
+}
+
+uint32_t SecureRandomWord() {
+    uint32_t word;
+    SecureRandomBytes(&word, sizeof word);
+    return word;
+}
+
+}  // namespace vcl
