@@ -155,7 +155,7 @@ void TKX_SymmCryptography::RunModeLoop(uint8_t* W, uint32_t Size, bool Encryptin
     // The feedback register starts from the stored vector on every call: a shorter vector is
     // filled with zeros to a whole block, a longer one gives its first block.
     std::vector<uint8_t> T(B), R(B);
-    std::memcpy(R.data(), FInitVector.data(), std::min(B, FInitVectorByteLen));
+    if (FInitVectorByteLen != 0) std::memcpy(R.data(), FInitVector.data(), std::min(B, FInitVectorByteLen));
 
     uint32_t pos = 0;
     switch (FCipherMode) {
