@@ -56,9 +56,11 @@ void SaferKeySetup(const void* Key, void* ExtKey, int32_t Rounds, bool Strengthe
         const int startA = Strengthened ? (2 * i - 1) % RegisterByteLen : 0;
         const int startB = Strengthened ? (2 * i) % RegisterByteLen : 0;
         for (int j = 0; j < SubkeyByteLen; ++j)
-            *out++ = uint8_t(a[(startA + j) % RegisterByteLen] + SaferExp[SaferExp[18 * i + j + 1]]);
+            *out++ =
+                uint8_t(a[(startA + j) % RegisterByteLen] + SaferExp[SaferExp[18 * i + j + 1]]);
         for (int j = 0; j < SubkeyByteLen; ++j)
-            *out++ = uint8_t(b[(startB + j) % RegisterByteLen] + SaferExp[SaferExp[18 * i + j + 10]]);
+            *out++ =
+                uint8_t(b[(startB + j) % RegisterByteLen] + SaferExp[SaferExp[18 * i + j + 10]]);
     }
 }
 

@@ -5,8 +5,6 @@
 #include <cryptopp/cast.h>
 #include <openssl/cast.h>
 
-#include <algorithm>
-
 #include "CAST.h"
 #include "CipherTestData.h"
 
@@ -54,7 +52,8 @@ TEST(CAST, ShortRfcKeysRunSixteenRoundsOnTheirZeroPaddedForm) {
         const char* key;
         const char* rfcTwelveRoundCipher;
     };
-    const Case cases[] = {{"01234567123456782345", "EB6A711A2C02271B"}, {"0123456712", "7AC816D16E9B302E"}};
+    const Case cases[] = {{"01234567123456782345", "EB6A711A2C02271B"},
+                          {"0123456712", "7AC816D16E9B302E"}};
     const Bytes plain = FromHex("0123456789ABCDEF");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.key);
@@ -62,7 +61,8 @@ TEST(CAST, ShortRfcKeysRunSixteenRoundsOnTheirZeroPaddedForm) {
         const Bytes cipher = CASTEncrypt(key, plain).block;
         EXPECT_EQ(cipher, CryptoppEncrypt(ZeroPadded(key), plain));
         EXPECT_NE(ToHex(cipher), c.rfcTwelveRoundCipher);
-        EXPECT_EQ(ToHex(CryptoppEncrypt(key, plain)), c.rfcTwelveRoundCipher);  // the oracle's own view
+        EXPECT_EQ(ToHex(CryptoppEncrypt(key, plain)),
+                  c.rfcTwelveRoundCipher);  // the oracle's own view
     }
 }
 
@@ -74,7 +74,8 @@ TEST(CAST, EqualsCryptoppOnRandomKeysAndBlocks) {
             const Bytes key = random(length);
             const Bytes plain = random(8);
             SCOPED_TRACE("key " + ToHex(key) + " block " + ToHex(plain));
-            // Crypto++ runs 16 rounds only for keys above 10 bytes; shorter ones equal their padded form.
+            // Crypto++ runs 16 rounds only for keys above 10 bytes; shorter ones equal their padded
+            // form.
             const Bytes oracleKey = length > 10 ? key : ZeroPadded(key);
             CASTResult r = CASTEncrypt(key, plain);
             ASSERT_EQ(r.block, CryptoppEncrypt(oracleKey, plain));
@@ -98,8 +99,8 @@ TEST(CAST, ExtendedKeyHoldsMaskingSubkeyAndShiftedRotationPerRound) {
         CAST_set_key(&oracle, static_cast<int>(key.size()), key.data());
         const Bytes extKey = CASTEncrypt(key, random(8)).extKey;
         for (int w = 0; w < 32; ++w) {
-            const uint32_t word = extKey[4 * w] | (extKey[4 * w + 1] << 8) | (extKey[4 * w + 2] << 16) |
-                                  (uint32_t(extKey[4 * w + 3]) << 24);
+            const uint32_t word = extKey[4 * w] | (extKey[4 * w + 1] << 8) |
+                                  (extKey[4 * w + 2] << 16) | (uint32_t(extKey[4 * w + 3]) << 24);
             ASSERT_EQ(word, oracle.data[w]) << "word " << w;
         }
     }

@@ -65,7 +65,9 @@ public:
         for (auto& b : bytes) b = static_cast<uint8_t>(FEngine());
         return bytes;
     }
-    int Between(int low, int high) { return std::uniform_int_distribution<int>(low, high)(FEngine); }
+    int Between(int low, int high) {
+        return std::uniform_int_distribution<int>(low, high)(FEngine);
+    }
 
 private:
     std::mt19937 FEngine{20260101};

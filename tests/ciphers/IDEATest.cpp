@@ -14,7 +14,9 @@ Bytes ExpandIdeaKey(const Bytes& key) {
     return extKey;
 }
 
-uint32_t ExtKeyWord(const Bytes& extKey, int word) { return extKey[2 * word] | (extKey[2 * word + 1] << 8); }
+uint32_t ExtKeyWord(const Bytes& extKey, int word) {
+    return extKey[2 * word] | (extKey[2 * word + 1] << 8);
+}
 
 // Encrypts with the kit and with Crypto++, decrypts with both, and checks all four results.
 void ExpectMatchesCryptopp(const Bytes& key, const Bytes& plain) {
@@ -71,9 +73,12 @@ TEST(IDEA, EqualsCryptoppOnKeysAndBlocksOfEdgeWords) {
 TEST(IDEA, ExtendedKeyHoldsBothSubkeyTablesAndLeavesTheirSpareWords) {
     const Bytes key = FromHex("0005000A000F00140019001E00230028");
     const Bytes extKey = ExpandIdeaKey(key);
-    for (int w = 0; w < 8; ++w) EXPECT_EQ(ExtKeyWord(extKey, w), uint32_t(key[2 * w] << 8 | key[2 * w + 1]));
+    for (int w = 0; w < 8; ++w)
+        EXPECT_EQ(ExtKeyWord(extKey, w), uint32_t(key[2 * w] << 8 | key[2 * w + 1]));
     // The decryption table opens with the inverses of the output transformation's Z49 to Z52.
-    const auto times = [](uint64_t a, uint64_t b) { return (a ? a : 65536) * (b ? b : 65536) % 65537; };
+    const auto times = [](uint64_t a, uint64_t b) {
+        return (a ? a : 65536) * (b ? b : 65536) % 65537;
+    };
     EXPECT_EQ(times(ExtKeyWord(extKey, 53), ExtKeyWord(extKey, 48)), 1u);
     EXPECT_EQ((ExtKeyWord(extKey, 54) + ExtKeyWord(extKey, 49)) & 0xFFFF, 0u);
     EXPECT_EQ((ExtKeyWord(extKey, 55) + ExtKeyWord(extKey, 50)) & 0xFFFF, 0u);

@@ -17,13 +17,16 @@ Bytes ExpandSaferKey(const Bytes& key, int32_t rounds, bool strengthened) {
 
 template <class Cipher>
 void ExpectMatchesCryptopp(const Bytes& key, const Bytes& plain, int rounds, bool strengthened) {
-    SCOPED_TRACE("key " + ToHex(key) + " block " + ToHex(plain) + " rounds " + std::to_string(rounds));
+    SCOPED_TRACE("key " + ToHex(key) + " block " + ToHex(plain) + " rounds " +
+                 std::to_string(rounds));
     const Bytes extKey = ExpandSaferKey(key, rounds, strengthened);
     Bytes block = plain, oracle(8);
     SaferBlockEncrypt(extKey.data(), block.data());
-    typename Cipher::Encryption(key.data(), key.size(), rounds).ProcessBlock(plain.data(), oracle.data());
+    typename Cipher::Encryption(key.data(), key.size(), rounds)
+        .ProcessBlock(plain.data(), oracle.data());
     ASSERT_EQ(block, oracle);
-    typename Cipher::Decryption(key.data(), key.size(), rounds).ProcessBlock(block.data(), oracle.data());
+    typename Cipher::Decryption(key.data(), key.size(), rounds)
+        .ProcessBlock(block.data(), oracle.data());
     ASSERT_EQ(oracle, plain);
     SaferBlockDecrypt(extKey.data(), block.data());
     ASSERT_EQ(block, plain);
@@ -73,7 +76,8 @@ TEST(Safer, ExtendedKeyHoldsRoundCountThenSubkeysAndNothingBeyond) {
     struct Case {
         int32_t requested, used;
     };
-    for (const Case c : {Case{0, 0}, Case{6, 6}, Case{13, 13}, Case{14, 13}, Case{255, 13}, Case{-1, 0}}) {
+    for (const Case c :
+         {Case{0, 0}, Case{6, 6}, Case{13, 13}, Case{14, 13}, Case{255, 13}, Case{-1, 0}}) {
         SCOPED_TRACE("rounds " + std::to_string(c.requested));
         const Bytes k128 = ExpandSaferKey(key, c.requested, false);
         const Bytes sk128 = ExpandSaferKey(key, c.requested, true);

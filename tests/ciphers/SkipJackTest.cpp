@@ -47,9 +47,11 @@ TEST(SkipJack, EqualsCryptoppOnRandomKeysAndBlocks) {
         const Bytes extKey = ExpandSkipJackKey(key);
         Bytes block = plain, oracle(8);
         SkipJackBlockEncrypt(extKey.data(), block.data());
-        CryptoPP::SKIPJACK::Encryption(oracleKey.data(), 10).ProcessBlock(Reversed(plain).data(), oracle.data());
+        CryptoPP::SKIPJACK::Encryption(oracleKey.data(), 10)
+            .ProcessBlock(Reversed(plain).data(), oracle.data());
         ASSERT_EQ(block, Reversed(oracle));
-        CryptoPP::SKIPJACK::Decryption(oracleKey.data(), 10).ProcessBlock(oracle.data(), oracle.data());
+        CryptoPP::SKIPJACK::Decryption(oracleKey.data(), 10)
+            .ProcessBlock(oracle.data(), oracle.data());
         ASSERT_EQ(Reversed(oracle), plain);
         SkipJackBlockDecrypt(extKey.data(), block.data());
         ASSERT_EQ(block, plain);
@@ -62,5 +64,6 @@ TEST(SkipJack, ExtendedKeyHoldsOneKeyedFTablePerKeyByte) {
     const Bytes extKey = ExpandSkipJackKey(key);
     const uint8_t fStart[] = {0xA3, 0xD7, 0x09, 0x83};
     for (int i = 0; i < 10; ++i)
-        for (int x = 0; x < 4; ++x) EXPECT_EQ(extKey[256 * i + (x ^ key[i])], fStart[x]) << "table " << i;
+        for (int x = 0; x < 4; ++x)
+            EXPECT_EQ(extKey[256 * i + (x ^ key[i])], fStart[x]) << "table " << i;
 }
