@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cstdio>
 #include <limits>
+#include <vector>
 
 #include "Base64Tables.h"
+#include "KXUtils.h"
 
 namespace kx {
 namespace {
@@ -129,6 +131,26 @@ bool Base64Decode(const void* Text, uint32_t Length, void* Output, uint32_t Capa
         }
     }
     return true;
+}
+
+String Base64EncodeHexString(const String& HexStr) {
+    std::vector<uint8_t> bytes(static_cast<size_t>(HexStrNeedBytes(HexStr)));
+    HexStrToBytes(HexStr, bytes.data());
+    String text(Base64EncodedSize(static_cast<uint32_t>(bytes.size())), '\0');
+    uint32_t size = 0;
+    if (!Base64Encode(bytes.data(), static_cast<uint32_t>(bytes.size()), text.data(),
+                      static_cast<uint32_t>(text.size()), size))
+        text.clear();
+    return text;
+}
+
+String Base64DecodeString(const String& Text) {
+    const auto length = static_cast<uint32_t>(Text.size());
+    uint32_t padCount = 0;
+    std::vector<uint8_t> bytes(Base64DecodedSize(Text.data(), length, padCount));
+    uint32_t size = 0;
+    Base64Decode(Text.data(), length, bytes.data(), static_cast<uint32_t>(bytes.size()), size);
+    return BytesToHexStr(bytes.data(), static_cast<int32_t>(size));
 }
 
 }  // namespace kx
