@@ -8,7 +8,7 @@ namespace kx {
 namespace {
 
 inline uint32_t F(uint32_t x, uint32_t y, uint32_t z) { return z ^ (x & (y ^ z)); }     // x ? y : z
-inline uint32_t G(uint32_t x, uint32_t y, uint32_t z) { return (x & y) | (z & (x | y)); }  // majority
+inline uint32_t G(uint32_t x, uint32_t y, uint32_t z) { return (x & (y | z)) | (y & z); }  // majority; y, z ready early
 inline uint32_t H(uint32_t x, uint32_t y, uint32_t z) { return x ^ y ^ z; }
 
 constexpr uint32_t kRound1 = 0;
@@ -17,7 +17,7 @@ constexpr uint32_t kRound3 = 0x6ED9EBA1;
 
 template <uint32_t (*Round)(uint32_t, uint32_t, uint32_t), uint32_t K>
 inline void Step(uint32_t& a, uint32_t b, uint32_t c, uint32_t d, uint32_t x, uint32_t s) {
-    a = ROTATE_LEFT(a + Round(b, c, d) + x + K, s);
+    a = ROTATE_LEFT(a + x + K + Round(b, c, d), s);
 }
 
 void CompressBlocks(std::array<uint32_t, 4>& state, const uint8_t* blocks, size_t blockCount) {

@@ -7,15 +7,17 @@
 namespace kx {
 namespace {
 
-// The round functions, in the forms with one operation fewer than the textbook ones.
+// The round functions, in forms that leave the fewest operations waiting for x (the word the
+// previous step just produced): G's two halves have no bit in common, so adding them equals ORing
+// them, and the half without x is ready early.
 inline uint32_t F(uint32_t x, uint32_t y, uint32_t z) { return z ^ (x & (y ^ z)); }
-inline uint32_t G(uint32_t x, uint32_t y, uint32_t z) { return y ^ (z & (x ^ y)); }
+inline uint32_t G(uint32_t x, uint32_t y, uint32_t z) { return (y & ~z) + (x & z); }
 inline uint32_t H(uint32_t x, uint32_t y, uint32_t z) { return x ^ y ^ z; }
 inline uint32_t I(uint32_t x, uint32_t y, uint32_t z) { return y ^ (x | ~z); }
 
 template <uint32_t (*Round)(uint32_t, uint32_t, uint32_t)>
 inline void Step(uint32_t& a, uint32_t b, uint32_t c, uint32_t d, uint32_t x, uint32_t t, uint32_t s) {
-    a = b + ROTATE_LEFT(a + Round(b, c, d) + x + t, s);
+    a = b + ROTATE_LEFT(a + x + t + Round(b, c, d), s);
 }
 
 void CompressBlocks(std::array<uint32_t, 4>& state, const uint8_t* blocks, size_t blockCount) {

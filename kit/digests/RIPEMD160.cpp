@@ -23,7 +23,7 @@ constexpr uint32_t kRight1 = 0x50A28BE6, kRight2 = 0x5C4DD124, kRight3 = 0x6D703
 // The word that would become the new "a" takes the result; the callers rotate the argument order.
 template <uint32_t (*Round)(uint32_t, uint32_t, uint32_t), uint32_t K, uint32_t S>
 inline void Step(uint32_t& a, uint32_t b, uint32_t& c, uint32_t d, uint32_t e, uint32_t x) {
-    a = ROTATE_LEFT(a + Round(b, c, d) + x + K, S) + e;
+    a = ROTATE_LEFT(a + x + K + Round(b, c, d), S) + e;
     c = ROTATE_LEFT(c, 10);
 }
 

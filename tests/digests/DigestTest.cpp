@@ -21,6 +21,8 @@
 #include "MDX.h"
 #include "RIPEMD160.h"
 #include "SHA1.h"
+#include "SHA1Blocks.h"
+#include "BlockDigest.h"
 
 namespace {
 
@@ -149,6 +151,30 @@ TEST_P(AgreesWithCryptoPP, OnEveryLengthUpTo1100AtSeveralAlignments) {
 
 INSTANTIATE_TEST_SUITE_P(Digests, AgreesWithCryptoPP, testing::ValuesIn(kAlgorithms),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The digest runs one SHA-1 compression or the other depending on the processor; each is checked
+// here on its own.
+template <kx::detail::TCompressBlocks<5> Compress>
+Bytes SHA1With(const void* data, uint32_t count) {
+    const auto digest = kx::detail::DigestMessage<kx::detail::TByteOrder::BigEndian, 5, Compress>(
+        data, count, kx::detail::kInitialChaining5);
+    return Bytes(digest.begin(), digest.end());
+}
+
+TEST(SHA1, BothCompressionsAgreeWithCryptoPP) {
+    std::vector<Bytes (*)(const void*, uint32_t)> variants = {SHA1With<kx::detail::SHA1CompressPortable>};
+#ifdef KX_SHA1_EXTENSIONS
+    if (kx::detail::SHA1ExtensionsAvailable()) variants.push_back(SHA1With<kx::detail::SHA1CompressExtensions>);
+#endif
+    std::mt19937 random(1995);
+    for (size_t length = 0; length <= 300; ++length) {
+        Bytes message(length);
+        for (auto& b : message) b = static_cast<uint8_t>(random());
+        const Bytes expected = OracleDigest<CryptoPP::SHA1>(message.data(), length);
+        for (size_t v = 0; v < variants.size(); ++v)
+            ASSERT_EQ(variants[v](message.data(), static_cast<uint32_t>(length)), expected) << "variant " << v << ", length " << length;
+    }
+}
 
 // ---- Absent data and the MD dispatcher ----------------------------------------------------------
 
