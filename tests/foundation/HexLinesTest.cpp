@@ -181,3 +181,14 @@ TEST_F(LinesTest, IndexOfValueSearchesValuesNotNames) {
     Lines.Clear();
     EXPECT_EQ(IndexOfValue(&Lines, "x"), -1);
 }
+
+TEST(AbsentList, ReadsAsEmptyAndReceivesNothing) {
+    const uint8_t data[] = {1, 2};
+    EXPECT_NO_THROW(StringToLines("abc", nullptr));
+    EXPECT_NO_THROW(BytesToLines(data, 2, nullptr));
+    EXPECT_NO_THROW(HexStrToLines("0102", nullptr));
+    EXPECT_EQ(LinesToString(nullptr), "");
+    EXPECT_EQ(LinesToHexStr(nullptr), "");
+    EXPECT_TRUE(AreHexLines(nullptr));
+    EXPECT_EQ(IndexOfValue(nullptr, ""), -1);
+}

@@ -165,16 +165,23 @@ TEST(HexConversions, MatchOpenSSLOnRandomData) {
 // decoded exactly when it is hex, and raises the conversion error otherwise.
 TEST(HexConversions, HostileTextIsDecodedOnlyWhenItIsHex) {
     std::mt19937 rng(7);
-    const std::string alphabet = "0123456789abcdefABCDEFgG $x:\r\n";
+    const std::string hexDigits = "0123456789abcdefABCDEF";
+    const std::string others = "gG $x:\r\n\x80";
+    int decoded = 0, refused = 0;
     for (int round = 0; round < 3000; ++round) {
-        const size_t length = rng() % 48;
         std::string text;
-        for (size_t i = 0; i < length; ++i)
-            text += (round % 3 == 0) ? static_cast<char>(rng()) : alphabet[rng() % alphabet.size()];
+        for (size_t length = rng() % 48; length > 0; --length) {
+            if (round % 3 == 0)
+                text += static_cast<char>(rng());
+            else if (rng() % 64 == 0)
+                text += others[rng() % others.size()];
+            else
+                text += hexDigits[rng() % hexDigits.size()];
+        }
         text.shrink_to_fit();
 
         const bool hex = IsHexStr(text);
-        std::string padded = text.size() % 2 ? text + "0" : text;
+        const std::string padded = text.size() % 2 ? text + "0" : text;
         long decodedLength = 0;
         unsigned char* expected =
             hex && !padded.empty() ? OPENSSL_hexstr2buf(padded.c_str(), &decodedLength) : nullptr;
@@ -185,9 +192,13 @@ TEST(HexConversions, HostileTextIsDecodedOnlyWhenItIsHex) {
                 ASSERT_EQ(bytes, std::string(reinterpret_cast<char*>(expected), decodedLength));
             else
                 ASSERT_EQ(bytes, "");
+            ++decoded;
         } catch (const vcl::EConvertError&) {
             ASSERT_FALSE(hex) << text;
+            ++refused;
         }
         OPENSSL_free(expected);
     }
+    EXPECT_GT(decoded, 1000);
+    EXPECT_GT(refused, 1000);
 }

@@ -188,6 +188,7 @@ TEST(IsOIDStr, AcceptsEmptyTextAndEncodableText) {
         {"1.2", false}, {"1..2.3", false}, {"107374182.16.1", false},
     };
     for (const auto& [text, valid] : cases) EXPECT_EQ(IsOIDStr(text), valid) << text;
+    EXPECT_THROW(IsOIDStr("1.2.2147483648"), vcl::EConvertError);  // the encoder's error passes
 }
 
 TEST(BytesToOIDStr, DecodesContentOctets) {
@@ -281,16 +282,35 @@ TEST(BytesToOIDStr, HostileOctetsAgreeWithOpenSSLWhereBothApply) {
     EXPECT_GT(compared, 500);
 }
 
-// Random text, sized exactly: an encoding comes out exactly for the accepted grammar, and an arc
-// above 2^31 - 1 raises only where the parse reaches it.
+// Identifiers with random edits, and random text, sized exactly: an encoding comes out exactly for
+// the accepted grammar, and an arc above 2^31 - 1 raises only where the parse reaches it.
 TEST(OIDStrToHexStr, HostileTextFollowsTheGrammar) {
     const std::regex grammar(R"(([0-9]+)\.([0-9]+)\.([0-9]+\.)*([0-9]+)?)");
     const std::string alphabet = "0123456789....x -";
     std::mt19937 rng(42);
+    int encoded = 0, compared = 0, raised = 0;
     for (int round = 0; round < 3000; ++round) {
         std::string text;
-        for (size_t length = rng() % 40; length > 0; --length)
-            text += round % 7 == 0 ? static_cast<char>(rng()) : alphabet[rng() % alphabet.size()];
+        if (round % 10 == 0) {
+            for (size_t length = rng() % 40; length > 0; --length)
+                text += round % 20 == 0 ? static_cast<char>(rng()) : alphabet[rng() % alphabet.size()];
+        } else {
+            text = RandomOID(rng);
+            if (round % 7 == 0) text = std::to_string(rng() % 200) + text.substr(1);
+            for (unsigned edits = rng() % 4; edits > 0; --edits) {
+                const size_t at = rng() % (text.size() + 1);
+                switch (rng() % 6) {
+                    case 0:
+                        if (at < text.size()) text.erase(at, 1);
+                        break;
+                    case 1: text.insert(at, 1, alphabet[rng() % alphabet.size()]); break;
+                    case 2: text.insert(at, 1, static_cast<char>(rng())); break;
+                    case 3: text.insert(at, "0000"); break;
+                    case 4: text.insert(at, "99999"); break;
+                    default: text += '.';
+                }
+            }
+        }
         text.shrink_to_fit();
         const bool hasLargeArc = HasArcAbove31Bits(text);
         std::smatch parts;
@@ -306,14 +326,20 @@ TEST(OIDStrToHexStr, HostileTextFollowsTheGrammar) {
             ASSERT_EQ(!hex.empty(), fits) << text;
             if (!fits) continue;
             ASSERT_TRUE(IsHexStr(hex) && hex.size() % 2 == 0) << text;
+            ++encoded;
             // OpenSSL takes no "." at the end and no first arc above 2; elsewhere it must agree.
             std::string plain = text;
             if (plain.back() == '.') plain.pop_back();
             if (const auto expected = OpenSSLEncode(plain)) {
                 ASSERT_EQ(hex, *expected) << text;
+                ++compared;
             }
         } catch (const vcl::EConvertError&) {
             ASSERT_TRUE(hasLargeArc) << text;
+            ++raised;
         }
     }
+    EXPECT_GT(encoded, 1000);
+    EXPECT_GT(compared, 500);
+    EXPECT_GT(raised, 100);
 }
