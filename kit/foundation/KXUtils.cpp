@@ -249,10 +249,9 @@ String BytesToOIDStr(const void* Buffer, int32_t Length) {
     size_t index = 0;
     uint32_t value;
     if (!ReadSubidentifier(bytes, count, index, value)) return result;
-    result = value < 80 ? vcl::Format("%d.%d", {value / 40, value % 40})
-                        : "2." + vcl::IntToStr(value - 80);
+    result = value < 80 ? vcl::Format("%d.%d", {value / 40, value % 40}) : vcl::Format("2.%u", {value - 80});
     while (ReadSubidentifier(bytes, count, index, value))
-        result += "." + vcl::IntToStr(static_cast<int32_t>(value));
+        result += vcl::Format(".%d", {static_cast<int32_t>(value)});
     return result;
 }
 
