@@ -45,7 +45,8 @@ uint8_t HexPairValue(const String& text, size_t index) {
 // but the last with its top bit set.
 void AppendSubidentifier(String& out, uint32_t value) {
     for (int shift = 28; shift > 0; shift -= 7)
-        if (value >> shift) AppendHexByte(out, static_cast<uint8_t>(((value >> shift) & 0x7F) | 0x80));
+        if (value >> shift)
+            AppendHexByte(out, static_cast<uint8_t>(((value >> shift) & 0x7F) | 0x80));
     AppendHexByte(out, static_cast<uint8_t>(value & 0x7F));
 }
 
@@ -107,7 +108,8 @@ void HexStrToBytes(const String& HexStr, void* Buffer, bool Reverse) {
     }
     auto* bytes = static_cast<uint8_t*>(Buffer);
     const size_t count = text.size() / 2;
-    for (size_t k = 0; k < count; ++k) bytes[Reverse ? count - 1 - k : k] = HexPairValue(text, 2 * k);
+    for (size_t k = 0; k < count; ++k)
+        bytes[Reverse ? count - 1 - k : k] = HexPairValue(text, 2 * k);
 }
 
 int32_t HexStrNeedBytes(const String& HexStr) {
@@ -249,7 +251,8 @@ String BytesToOIDStr(const void* Buffer, int32_t Length) {
     size_t index = 0;
     uint32_t value;
     if (!ReadSubidentifier(bytes, count, index, value)) return result;
-    result = value < 80 ? vcl::Format("%d.%d", {value / 40, value % 40}) : vcl::Format("2.%u", {value - 80});
+    result = value < 80 ? vcl::Format("%d.%d", {value / 40, value % 40})
+                        : vcl::Format("2.%u", {value - 80});
     while (ReadSubidentifier(bytes, count, index, value))
         result += vcl::Format(".%d", {static_cast<int32_t>(value)});
     return result;

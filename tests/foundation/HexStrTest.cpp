@@ -52,7 +52,8 @@ TEST(BytesToHexStr, NoDataGivesEmptyText) {
 }
 
 TEST(HexStrNeedBytes, CountsHalfTheDigitsRoundedUp) {
-    const std::pair<std::string, int> cases[] = {{"", 0}, {"A", 1}, {"AB", 1}, {"ABC", 2}, {"ABCD", 2}};
+    const std::pair<std::string, int> cases[] = {
+        {"", 0}, {"A", 1}, {"AB", 1}, {"ABC", 2}, {"ABCD", 2}};
     for (const auto& [text, need] : cases) EXPECT_EQ(HexStrNeedBytes(text), need) << text;
 }
 
@@ -119,8 +120,10 @@ TEST(HexStrToBytes, BadPairRaisesConversionErrorNamingThePairAfterWritingTheGood
 
 TEST(IsHexStr, AcceptsOnlyHexDigitsOfEitherCase) {
     const std::pair<std::string, bool> cases[] = {
-        {"", true},       {"0123456789abcdefABCDEF", true}, {"0G", false}, {"0A 1B", false},
-        {"0x1F", false},  {"$1F", false}, {"A:B", false}, {std::string("A\0", 2), false},
+        {"", true},      {"0123456789abcdefABCDEF", true},
+        {"0G", false},   {"0A 1B", false},
+        {"0x1F", false}, {"$1F", false},
+        {"A:B", false},  {std::string("A\0", 2), false},
         {"\xC1", false},
     };
     for (const auto& [text, hex] : cases) EXPECT_EQ(IsHexStr(text), hex) << text;
@@ -157,7 +160,8 @@ TEST(HexConversions, MatchOpenSSLOnRandomData) {
         for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
         ASSERT_EQ(HexStrToStr(lower), bytes);
         ASSERT_EQ(HexStrToStr(hex, true), std::string(reversed.begin(), reversed.end()));
-        ASSERT_EQ(BytesToStr(data.data(), length, true), std::string(reversed.begin(), reversed.end()));
+        ASSERT_EQ(BytesToStr(data.data(), length, true),
+                  std::string(reversed.begin(), reversed.end()));
     }
 }
 
