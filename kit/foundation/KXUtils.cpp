@@ -29,9 +29,8 @@ bool IsAsciiLetterOrDigit(char c) {
     return IsDecimalDigit(c) || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 }
 
-// A pair of digits reads like the platform's "$" + pair integer conversion, and fails the same way.
-// The platform's converter is not called for the value itself: it would also take a pair with a
-// trailing blank.
+// A pair that is not two hex digits fails with the error of the platform's "$" + pair integer
+// conversion. The digits are checked here because that converter would also take "A " as $A.
 uint8_t HexPairValue(const String& text, size_t index) {
     const int high = HexDigitValue(text[index]);
     const int low = HexDigitValue(text[index + 1]);
