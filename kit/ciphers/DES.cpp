@@ -75,11 +75,6 @@ inline void RunStages(const void* schedules, void* block, uint32_t stages, uint3
     ApplyFinalPermutation(left, right, bytes);
 }
 
-// Key bit n in the standard's numbering (1 = most significant bit of byte 0).
-inline uint32_t KeyBit(const uint8_t* key, int n) {
-    return (key[(n - 1) / 8] >> (7 - (n - 1) % 8)) & 1;
-}
-
 // C and D hold their bit 1 in bit 0, so the standard's left rotation is a right rotation here.
 inline uint32_t Rotate28(uint32_t half, int count) {
     return ((half >> count) | (half << (28 - count))) & 0x0FFFFFFF;
@@ -89,11 +84,11 @@ inline uint32_t Rotate28(uint32_t half, int count) {
 
 void DESKeySetup(const void* Key, void* Schedule) {
     const uint8_t* key = static_cast<const uint8_t*>(Key);
-    uint32_t c = 0, d = 0;
-    for (int i = 0; i < 28; ++i) {
-        c |= KeyBit(key, DESPermutedChoice1[i]) << i;
-        d |= KeyBit(key, DESPermutedChoice1[28 + i]) << i;
-    }
+    uint64_t cd = 0;
+    for (int i = 0; i < 8; ++i)
+        cd |= DESPermutedChoice1Table[2 * i][key[i] >> 4] |
+              DESPermutedChoice1Table[2 * i + 1][key[i] & 0x0F];
+    uint32_t c = static_cast<uint32_t>(cd), d = static_cast<uint32_t>(cd >> 32);
     uint8_t* schedule = static_cast<uint8_t*>(Schedule);
     for (int round = 0; round < 16; ++round) {
         c = Rotate28(c, DESKeyRotations[round]);
