@@ -34,7 +34,8 @@ Bytes Decrypt(const BFExtendedKey& extKey, Bytes block) {
 Bytes CryptoPPEncrypt(const Bytes& key, const Bytes& plain) {
     CryptoPP::Blowfish::Encryption oracle;
     // Crypto++ admits keys from 4 bytes; its unchecked setup takes the shorter ones too.
-    oracle.UncheckedSetKey(key.data(), static_cast<unsigned>(key.size()), CryptoPP::g_nullNameValuePairs);
+    oracle.UncheckedSetKey(key.data(), static_cast<unsigned>(key.size()),
+                           CryptoPP::g_nullNameValuePairs);
     Bytes cipher(8);
     oracle.ProcessBlock(plain.data(), cipher.data());
     return cipher;
@@ -74,9 +75,9 @@ TEST(BlowfishKnownAnswer, VariableKeyLengthVectors) {
 TEST(BlowfishExpansion, EmptyKeyLeavesTheInitialTableAndStillEncrypts) {
     const auto extKey = ExpandKey(Bytes{});
     const auto* bytes = reinterpret_cast<const uint8_t*>(extKey.get());
-    EXPECT_EQ(ToHex(Bytes(bytes, bytes + 4)), "886A3F24");              // P[0]
-    EXPECT_EQ(ToHex(Bytes(bytes + 72, bytes + 76)), "A60B31D1");        // S0[0]
-    EXPECT_EQ(ToHex(Bytes(bytes + 4164, bytes + 4168)), "E672C33A");    // S3[255]
+    EXPECT_EQ(ToHex(Bytes(bytes, bytes + 4)), "886A3F24");            // P[0]
+    EXPECT_EQ(ToHex(Bytes(bytes + 72, bytes + 76)), "A60B31D1");      // S0[0]
+    EXPECT_EQ(ToHex(Bytes(bytes + 4164, bytes + 4168)), "E672C33A");  // S3[255]
     const Bytes plain = FromHex("0123456789ABCDEF");
     const Bytes cipher = Encrypt(*extKey, plain);
     EXPECT_NE(cipher, plain);

@@ -35,7 +35,8 @@ struct RC2Vector {
 // ciphertext as hex groups that may run over several lines.
 std::vector<RC2Vector> ReadRFCVectors() {
     std::vector<std::string> tokens;
-    for (const auto& line : ReadSection("rc2val.dat")) tokens.insert(tokens.end(), line.begin(), line.end());
+    for (const auto& line : ReadSection("rc2val.dat"))
+        tokens.insert(tokens.end(), line.begin(), line.end());
     std::vector<RC2Vector> vectors;
     size_t next = 0;
     auto take = [&](size_t byteCount) {
@@ -73,12 +74,16 @@ TEST(RC2KnownAnswer, AllRFCVectorsEncryptAndDecrypt) {
 
 TEST(RC2Oracle, AgreesWithCryptoPPForEveryKeyLengthAndEffectiveSize) {
     RandomBytes random(21);
-    std::vector<uint32_t> effectiveBits = {40, 41, 63, 64, 128, 129, 255, 256, 257, 512, 1023, 1024};
-    for (int i = 0; i < 150; ++i) effectiveBits.push_back(static_cast<uint32_t>(random.Between(40, 1024)));
+    // Sizes below 40 bits never come from the component, but the expansion serves them alike.
+    std::vector<uint32_t> effectiveBits = {1,   8,   39,  40,  41,  63,   64,
+                                           128, 129, 255, 256, 257, 1023, 1024};
+    for (int i = 0; i < 150; ++i)
+        effectiveBits.push_back(static_cast<uint32_t>(random.Between(40, 1024)));
     for (size_t i = 0; i < effectiveBits.size(); ++i) {
         const size_t keyLen = i < 128 ? i + 1 : static_cast<size_t>(random.Between(1, 128));
         const Bytes key = random(keyLen), plain = random(8);
-        CryptoPP::RC2::Encryption oracle(key.data(), key.size(), static_cast<int>(effectiveBits[i]));
+        CryptoPP::RC2::Encryption oracle(key.data(), key.size(),
+                                         static_cast<int>(effectiveBits[i]));
         Bytes expected(8);
         oracle.ProcessBlock(plain.data(), expected.data());
         const Bytes extKey = ExpandKey(key, effectiveBits[i]);
@@ -104,7 +109,8 @@ TEST(RC2Expansion, OutOfRangeInputsAreCutToTheirLimits) {
 TEST(RC2Block, DecryptionInvertsEncryptionForEveryKeyLength) {
     RandomBytes random(23);
     for (int keyLen = 1; keyLen <= 128; ++keyLen) {
-        const Bytes extKey = ExpandKey(random(keyLen), static_cast<uint32_t>(random.Between(1, 1024)));
+        const Bytes extKey =
+            ExpandKey(random(keyLen), static_cast<uint32_t>(random.Between(1, 1024)));
         const Bytes plain = random(8);
         const Bytes cipher = Encrypt(extKey, plain);
         EXPECT_NE(cipher, plain);

@@ -59,7 +59,8 @@ TEST(RC4State, SetupLeavesIndicesZeroAndAPermutationInWords) {
     EXPECT_EQ(state.I, 0u);
     EXPECT_EQ(state.J, 0u);
     Bytes entries(std::begin(state.S), std::end(state.S));
-    EXPECT_TRUE(std::all_of(std::begin(state.S), std::end(state.S), [](uint32_t s) { return s < 256; }));
+    EXPECT_TRUE(std::all_of(std::begin(state.S), std::end(state.S),
+                            [](uint32_t s) { return s < 256; }));
     std::sort(entries.begin(), entries.end());
     for (int i = 0; i < 256; ++i) EXPECT_EQ(entries[i], i);
 }
@@ -67,7 +68,8 @@ TEST(RC4State, SetupLeavesIndicesZeroAndAPermutationInWords) {
 TEST(RC4Oracle, AgreesWithCryptoPPAcrossCallsOfAnySize) {
     RandomBytes random(42);
     for (int keyLen = 1; keyLen <= 256; ++keyLen) {
-        const Bytes key = random(keyLen), data = random(static_cast<size_t>(random.Between(0, 600)));
+        const Bytes key = random(keyLen);
+        const Bytes data = random(static_cast<size_t>(random.Between(0, 600)));
         Bytes expected = OracleStream(key, data.size());
         for (size_t i = 0; i < data.size(); ++i) expected[i] ^= data[i];
 
@@ -81,6 +83,9 @@ TEST(RC4Oracle, AgreesWithCryptoPPAcrossCallsOfAnySize) {
         }
         EXPECT_EQ(result, expected) << keyLen;
         EXPECT_EQ(state.I, data.size() % 256);
+        // Decryption is the same transformation from a fresh state.
+        RC4ExtendedKey fresh = KeyedState(key);
+        EXPECT_EQ(Crypt(fresh, result), data);
     }
 }
 
