@@ -13,6 +13,7 @@
 namespace kx {
 namespace {
 
+// f(R, K): window j sits at bits 4j..4j+5 of the rotated half; the eighth wraps round to bit 0.
 inline uint32_t RoundFunction(uint32_t right, const uint8_t* subkey) {
     const uint32_t windows = ROTATE_LEFT(right, 1);
     return DESSPTable[0][(windows ^ subkey[0]) & 0x3F] ^
@@ -57,7 +58,7 @@ inline void ApplyFinalPermutation(uint32_t left, uint32_t right, uint8_t* block)
     for (int i = 0; i < 8; ++i) block[i] = static_cast<uint8_t>(output >> (8 * i));
 }
 
-// Chains Stages DES operations between one initial and one final permutation. Encrypting, stage
+// Chains `stages` DES operations between one initial and one final permutation. Encrypting, stage
 // i runs schedule i in the direction of mask bit i; decrypting undoes that from the last stage.
 inline void RunStages(const void* schedules, void* block, uint32_t stages, uint32_t mask,
                       bool encrypt) {
