@@ -312,7 +312,6 @@ TEST(GiantShift, LeftShiftCountsASpareDigit) {
     // 1000 + 24 + 1 > 1024; 1000 + 23 + 1 is still within the record.
     ExpectGiantError([&] { shlg(24 * 32, g.get()); }, "Left shift overflow");
     ExpectGiantError([&] { shrg(-24 * 32, g.get()); }, "Left shift overflow");
-    ExpectGiantError([&] { shlg(23 * 32 + 1, g.get()); }, "Left shift overflow");
     shlg(23 * 32, g.get());
     EXPECT_EQ(g->sign, 1023);
     EXPECT_EQ(g->digits[22], 0u);

@@ -56,6 +56,10 @@ inline void PrintTo(const Mpz& z, std::ostream* os) {
     *os << z.hex();
 }
 
+inline int32_t DigitCount(const Mpz& z) {
+    return static_cast<int32_t>((mpz_sizeinbase(z.get(), 2) + 31) / 32);
+}
+
 inline Mpz ToMpz(const TGiantInt* g) {
     Mpz z;
     const int32_t n = g->sign < 0 ? -g->sign : g->sign;
