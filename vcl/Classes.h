@@ -83,9 +83,11 @@ public:
     void FreeNotification(TComponent* AComponent);
     void RemoveFreeNotification(TComponent* AComponent);
 
-    // Form-file reading: the reader sets and clears the loading state and calls Loaded last.
+    // Form-file reading: the reader sets the loading state, clears csReading when the whole file is
+    // read and then calls Loaded, which ends the loading state; a failed read cancels both.
     void BeginLoading() { FComponentState |= csLoading | csReading; }
     void EndReading() { FComponentState &= ~csReading; }
+    void CancelLoading() { FComponentState &= ~(csLoading | csReading); }
     virtual void Loaded();
 
     // Name of the form method bound to an event property by the form reader (empty when none).

@@ -191,7 +191,8 @@ public:
         return *this;
     }
 
-    operator TClassInfo() && { return std::move(FInfo); }
+    // The builder is a temporary: its table moves out.
+    operator TClassInfo() { return std::move(FInfo); }
 
 private:
     static T* Self(TObject* o) { return static_cast<T*>(o); }

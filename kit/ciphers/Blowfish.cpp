@@ -1,0 +1,99 @@
+// Blowfish, 16 rounds.
+#include "Blowfish.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "BlowfishTables.h"
+
+namespace kx {
+namespace {
+
+inline uint32_t LoadHalf(const uint8_t* bytes) {
+    return static_cast<uint32_t>(bytes[0]) << 24 | bytes[1] << 16 | bytes[2] << 8 | bytes[3];
+}
+
+inline void StoreHalf(uint32_t half, uint8_t* bytes) {
+    for (int i = 0; i < 4; ++i) bytes[i] = static_cast<uint8_t>(half >> (24 - 8 * i));
+}
+
+inline uint32_t Feistel(const BFExtendedKey& key, uint32_t x) {
+    return ((key.S[0][x >> 24] + key.S[1][(x >> 16) & 0xFF]) ^ key.S[2][(x >> 8) & 0xFF]) +
+           key.S[3][x & 0xFF];
+}
+
+// The rounds are taken in pairs so the halves never need swapping; they come out exchanged,
+// which is the order the block is written back in.
+inline void EncryptHalves(const BFExtendedKey& key, uint32_t& left, uint32_t& right) {
+    left ^= key.P[0];
+    for (int i = 1; i < 17; i += 2) {
+        right ^= Feistel(key, left) ^ key.P[i];
+        left ^= Feistel(key, right) ^ key.P[i + 1];
+    }
+    right ^= key.P[17];
+    std::swap(left, right);
+}
+
+inline void DecryptHalves(const BFExtendedKey& key, uint32_t& left, uint32_t& right) {
+    left ^= key.P[17];
+    for (int i = 16; i > 0; i -= 2) {
+        right ^= Feistel(key, left) ^ key.P[i];
+        left ^= Feistel(key, right) ^ key.P[i - 1];
+    }
+    right ^= key.P[0];
+    std::swap(left, right);
+}
+
+}  // namespace
+
+void BFKeySetup(const void* Key, int32_t KeyByteLen, void* ExtKey) {
+    BFExtendedKey& key = *static_cast<BFExtendedKey*>(ExtKey);
+    key = BFInitialTable;
+    if (KeyByteLen <= 0) return;
+
+    const uint8_t* keyBytes = static_cast<const uint8_t*>(Key);
+    const int32_t keyLen = std::min(KeyByteLen, BFMaxKeyByteLen);
+    int32_t next = 0;
+    for (uint32_t& p : key.P) {
+        uint32_t word = 0;
+        for (int i = 0; i < 4; ++i) {
+            word = word << 8 | keyBytes[next];
+            next = next + 1 == keyLen ? 0 : next + 1;
+        }
+        p ^= word;
+    }
+
+    // Replace the whole table, P then S, pair by pair with the chained encryptions of zero.
+    uint32_t left = 0, right = 0;
+    for (int i = 0; i < 18; i += 2) {
+        EncryptHalves(key, left, right);
+        key.P[i] = left;
+        key.P[i + 1] = right;
+    }
+    for (auto& box : key.S)
+        for (int i = 0; i < 256; i += 2) {
+            EncryptHalves(key, left, right);
+            box[i] = left;
+            box[i + 1] = right;
+        }
+}
+
+void BFBlockEncrypt(const void* ExtKey, void* Block) {
+    const BFExtendedKey& key = *static_cast<const BFExtendedKey*>(ExtKey);
+    uint8_t* bytes = static_cast<uint8_t*>(Block);
+    uint32_t left = LoadHalf(bytes), right = LoadHalf(bytes + 4);
+    EncryptHalves(key, left, right);
+    StoreHalf(left, bytes);
+    StoreHalf(right, bytes + 4);
+}
+
+void BFBlockDecrypt(const void* ExtKey, void* Block) {
+    const BFExtendedKey& key = *static_cast<const BFExtendedKey*>(ExtKey);
+    uint8_t* bytes = static_cast<uint8_t*>(Block);
+    uint32_t left = LoadHalf(bytes), right = LoadHalf(bytes + 4);
+    DecryptHalves(key, left, right);
+    StoreHalf(left, bytes);
+    StoreHalf(right, bytes + 4);
+}
+
+}  // namespace kx

@@ -1,0 +1,32 @@
+// Blowfish primitives: key setup for keys of 0 to 72 bytes and the 64-bit block functions. Plain
+// functions over caller-owned buffers; nothing allocated, nothing raised.
+#pragma once
+
+#include <bit>
+#include <cstdint>
+
+namespace kx {
+
+constexpr int32_t BFMaxKeyByteLen = 72;
+
+// The P-array, then the four S-boxes.
+struct BFExtendedKey {
+    uint32_t P[18];
+    uint32_t S[4][256];
+};
+static_assert(sizeof(BFExtendedKey) == 4168);
+static_assert(std::endian::native == std::endian::little,
+              "expanded-key words are stored least significant byte first");
+
+// The block: halves L (bytes 0..3) and R (bytes 4..7), most significant byte first.
+using BfData = uint8_t[8];
+
+// Fills the 4168-byte BFExtendedKey. Keys longer than 72 bytes are cut to 72; an empty key leaves
+// the initial table unkeyed.
+void BFKeySetup(const void* Key, int32_t KeyByteLen, void* ExtKey);
+
+// One BfData block in place.
+void BFBlockEncrypt(const void* ExtKey, void* Block);
+void BFBlockDecrypt(const void* ExtKey, void* Block);
+
+}  // namespace kx

@@ -1,0 +1,142 @@
+// DES, table-driven. Each 32-bit half holds DES bit 1 in its least significant bit, so the right
+// half rotated left by one shows the eight E-expansion windows at 4-bit steps, each ready to be
+// XORed with its schedule byte and to index the combined S-box and P table.
+#include "DES.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <utility>
+
+#include "DESTables.h"
+#include "KXUtils.h"
+
+namespace kx {
+namespace {
+
+inline uint32_t RoundFunction(uint32_t right, const uint8_t* subkey) {
+    const uint32_t windows = ROTATE_LEFT(right, 1);
+    return DESSPTable[0][(windows ^ subkey[0]) & 0x3F] ^
+           DESSPTable[1][((windows >> 4) ^ subkey[1]) & 0x3F] ^
+           DESSPTable[2][((windows >> 8) ^ subkey[2]) & 0x3F] ^
+           DESSPTable[3][((windows >> 12) ^ subkey[3]) & 0x3F] ^
+           DESSPTable[4][((windows >> 16) ^ subkey[4]) & 0x3F] ^
+           DESSPTable[5][((windows >> 20) ^ subkey[5]) & 0x3F] ^
+           DESSPTable[6][((windows >> 24) ^ subkey[6]) & 0x3F] ^
+           DESSPTable[7][(ROTATE_RIGHT(windows, 28) ^ subkey[7]) & 0x3F];
+}
+
+// Sixteen rounds. The halves come out exchanged, (R16, L16): the order the final permutation
+// reads, and also the next stage's (L0, R0), since that stage's initial permutation would undo
+// this one's final permutation.
+inline void RunRounds(const uint8_t* schedule, uint32_t& left, uint32_t& right, bool encrypt) {
+    ptrdiff_t offset = encrypt ? 0 : DESScheduleByteLen - 8;
+    const ptrdiff_t step = encrypt ? 8 : -8;
+    for (int pair = 0; pair < 8; ++pair) {
+        left ^= RoundFunction(right, schedule + offset);
+        offset += step;
+        right ^= RoundFunction(left, schedule + offset);
+        offset += step;
+    }
+    std::swap(left, right);
+}
+
+inline void ApplyInitialPermutation(const uint8_t* block, uint32_t& left, uint32_t& right) {
+    uint64_t halves = 0;
+    for (int i = 0; i < 8; ++i)
+        halves |= DESInitialPermTable[2 * i][block[i] >> 4] |
+                  DESInitialPermTable[2 * i + 1][block[i] & 0x0F];
+    left = static_cast<uint32_t>(halves);
+    right = static_cast<uint32_t>(halves >> 32);
+}
+
+inline void ApplyFinalPermutation(uint32_t left, uint32_t right, uint8_t* block) {
+    const uint64_t preOutput = left | uint64_t{right} << 32;
+    uint64_t output = 0;
+    for (int nibble = 0; nibble < 16; ++nibble)
+        output |= DESFinalPermTable[nibble][(preOutput >> (4 * nibble)) & 0x0F];
+    for (int i = 0; i < 8; ++i) block[i] = static_cast<uint8_t>(output >> (8 * i));
+}
+
+// Chains Stages DES operations between one initial and one final permutation. Encrypting, stage
+// i runs schedule i in the direction of mask bit i; decrypting undoes that from the last stage.
+inline void RunStages(const void* schedules, void* block, uint32_t stages, uint32_t mask,
+                      bool encrypt) {
+    const uint8_t* schedule = static_cast<const uint8_t*>(schedules);
+    uint8_t* bytes = static_cast<uint8_t*>(block);
+    uint32_t left, right;
+    ApplyInitialPermutation(bytes, left, right);
+    if (encrypt) {
+        for (uint32_t i = 0; i < stages; ++i)
+            RunRounds(schedule + DESScheduleByteLen * i, left, right, (mask >> i) & 1);
+    } else {
+        for (uint32_t i = stages; i-- > 0;)
+            RunRounds(schedule + DESScheduleByteLen * i, left, right, !((mask >> i) & 1));
+    }
+    ApplyFinalPermutation(left, right, bytes);
+}
+
+// Key bit n in the standard's numbering (1 = most significant bit of byte 0).
+inline uint32_t KeyBit(const uint8_t* key, int n) {
+    return (key[(n - 1) / 8] >> (7 - (n - 1) % 8)) & 1;
+}
+
+// C and D hold their bit 1 in bit 0, so the standard's left rotation is a right rotation here.
+inline uint32_t Rotate28(uint32_t half, int count) {
+    return ((half >> count) | (half << (28 - count))) & 0x0FFFFFFF;
+}
+
+}  // namespace
+
+void DESKeySetup(const void* Key, void* Schedule) {
+    const uint8_t* key = static_cast<const uint8_t*>(Key);
+    uint32_t c = 0, d = 0;
+    for (int i = 0; i < 28; ++i) {
+        c |= KeyBit(key, DESPermutedChoice1[i]) << i;
+        d |= KeyBit(key, DESPermutedChoice1[28 + i]) << i;
+    }
+    uint8_t* schedule = static_cast<uint8_t*>(Schedule);
+    for (int round = 0; round < 16; ++round) {
+        c = Rotate28(c, DESKeyRotations[round]);
+        d = Rotate28(d, DESKeyRotations[round]);
+        const uint32_t fromC = DESPermutedChoice2Table[0][c & 0x7F] |
+                               DESPermutedChoice2Table[1][(c >> 7) & 0x7F] |
+                               DESPermutedChoice2Table[2][(c >> 14) & 0x7F] |
+                               DESPermutedChoice2Table[3][c >> 21];
+        const uint32_t fromD = DESPermutedChoice2Table[4][d & 0x7F] |
+                               DESPermutedChoice2Table[5][(d >> 7) & 0x7F] |
+                               DESPermutedChoice2Table[6][(d >> 14) & 0x7F] |
+                               DESPermutedChoice2Table[7][d >> 21];
+        uint8_t* subkey = schedule + 8 * round;
+        for (int i = 0; i < 4; ++i) {
+            subkey[i] = static_cast<uint8_t>(fromC >> (8 * i));
+            subkey[4 + i] = static_cast<uint8_t>(fromD >> (8 * i));
+        }
+    }
+}
+
+void DESTripleKeySetup(const void* Key, void* Schedules) {
+    DESExtKeySetup(Key, 24, Schedules);
+}
+
+void DESExtKeySetup(const void* Key, int32_t KeyByteLen, void* Schedules) {
+    const uint8_t* key = static_cast<const uint8_t*>(Key);
+    uint8_t* schedules = static_cast<uint8_t*>(Schedules);
+    for (int32_t i = 0; i < KeyByteLen / 8; ++i)
+        DESKeySetup(key + 8 * i, schedules + DESScheduleByteLen * i);
+}
+
+void DESBlockCipher(const void* Schedule, void* Block, bool Encrypt) {
+    RunStages(Schedule, Block, 1, 0b1, Encrypt);
+}
+
+void DESTripleBlockCipher(const void* Schedules, void* Block, bool Encrypt) {
+    RunStages(Schedules, Block, 3, 0b101, Encrypt);
+}
+
+void DESExtBlockCipher(const void* Schedules, void* Block, int32_t KeyByteLen, uint32_t Mask,
+                       bool Encrypt) {
+    const uint32_t stages = KeyByteLen < 8 ? 0 : std::min<uint32_t>(KeyByteLen / 8, DESMaxStages);
+    RunStages(Schedules, Block, stages, Mask, Encrypt);
+}
+
+}  // namespace kx

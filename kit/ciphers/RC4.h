@@ -1,0 +1,28 @@
+// RC4 primitives: key setup and the key-stream XOR. Plain functions over caller-owned buffers;
+// nothing allocated, nothing raised.
+#pragma once
+
+#include <bit>
+#include <cstdint>
+
+namespace kx {
+
+// The cipher state: the indices i and j, then S[0..255], each in its own 32-bit word so that the
+// per-byte loop indexes words directly.
+struct RC4ExtendedKey {
+    uint32_t I;
+    uint32_t J;
+    uint32_t S[256];
+};
+static_assert(sizeof(RC4ExtendedKey) == 1032);
+static_assert(std::endian::native == std::endian::little,
+              "state words are stored least significant byte first");
+
+// Fills the 1032-byte RC4ExtendedKey with i = j = 0. An empty key acts as the one-byte key 00.
+void RC4KeySetup(const void* Key, int32_t KeyByteLen, void* State);
+
+// XORs the next ByteCount bytes of key stream into Buffer and stores the advanced i and j, so the
+// stream continues with the next call on the same state. A count of 0 or less does nothing.
+void RC4BlockCipher(void* State, void* Buffer, int32_t ByteCount);
+
+}  // namespace kx
