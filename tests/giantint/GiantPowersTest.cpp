@@ -101,6 +101,36 @@ TEST(GiantPowerMod, AgreesWithGmp) {
     }
 }
 
+// Exponents whose bit patterns stress the scan over the exponent: single bits, runs of ones and
+// runs of zeros longer than any window, at lengths around each change of window width.
+TEST(GiantPowerMod, ExponentShapesAgreeWithGmp) {
+    RandomOperands random(0x5EED0008);
+    const Mpz g = random.magnitude(32);
+    const Mpz x = random.magnitude(31);
+    for (unsigned long bits : {1ul, 2ul, 5ul, 6ul, 24ul, 25ul, 96ul, 97ul, 384ul, 385ul, 1000ul}) {
+        Mpz ones, single, sparse, mixed;
+        mpz_ui_pow_ui(single.get(), 2, bits - 1);                // 100...0
+        mpz_mul_2exp(ones.get(), Mpz(1L).get(), bits);
+        mpz_sub_ui(ones.get(), ones.get(), 1);                   // 111...1
+        mpz_set(sparse.get(), single.get());
+        for (unsigned long b = 0; b + 7 < bits; b += 7) mpz_setbit(sparse.get(), b);  // 1000000 1000000 ...
+        mpz_urandomb(mixed.get(), random.state(), bits);
+        mpz_setbit(mixed.get(), bits - 1);
+        for (const Mpz& n : {single, ones, sparse, mixed}) {
+            Mpz expected;
+            mpz_powm(expected.get(), x.get(), n.get(), g.get());
+            GiantPtr gx = GiantOf(x);
+            GiantPtr gn = GiantOf(n);
+            GiantPtr gg = GiantOf(g);
+            PoolDepthProbe probe;
+            powermodg(gx.get(), gn.get(), gg.get());
+            ASSERT_EQ(ToMpz(gx.get()), expected) << "exponent " << n.hex();
+            ASSERT_TRUE(IsWellFormed(gx.get()));
+            ASSERT_TRUE(probe.Unchanged());
+        }
+    }
+}
+
 TEST(GiantPower, HandPickedPowers) {
     struct Case {
         int32_t a, b;
