@@ -1,0 +1,19 @@
+// IDEA with its 16-byte key.
+#pragma once
+
+#include <cstdint>
+
+namespace kx {
+
+// Two tables of 53 16-bit words, least significant byte first: words 0 to 51 the encryption
+// subkeys Z1 to Z52, words 53 to 104 the decryption subkeys in the order the block routine uses
+// them; words 52 and 105 are never written.
+using IdeaExtendedKey = uint8_t[212];
+// Four 16-bit words X1 to X4, each most significant byte first.
+using IdeaData = uint8_t[8];
+
+void IdeaKeySetup(const void* Key, void* ExtKey);
+void IdeaBlockEncrypt(const void* ExtKey, void* Block);
+void IdeaBlockDecrypt(const void* ExtKey, void* Block);
+
+}  // namespace kx

@@ -1,0 +1,169 @@
+// SAFER K-128 and SK-128 with the 128-bit key schedule of the designers' reference code; a key
+// whose two halves are equal gives SAFER K-64 and SK-64.
+#include "Safer.h"
+
+#include <algorithm>
+
+#include "SaferTables.h"
+
+namespace kx {
+namespace {
+
+constexpr int32_t MaxRounds = 13;
+constexpr int SubkeyByteLen = 8;
+// A 9-byte register: the eight key bytes and their XOR.
+constexpr int RegisterByteLen = SubkeyByteLen + 1;
+
+inline uint8_t RotateByteLeft(uint8_t x, int n) { return uint8_t((x << n) | (x >> (8 - n))); }
+
+// Reading the round count back from a caller's buffer: never beyond the room for 13 rounds.
+inline int RoundsOf(const uint8_t* extKey) { return std::min<int>(extKey[0], MaxRounds); }
+
+// The bytes travel in 32-bit lanes, which spares the partial-register byte arithmetic; only the low
+// eight bits of a lane count, and they are masked wherever a byte is taken.
+inline void PseudoHadamard(uint32_t& x, uint32_t& y) {
+    y += x;
+    x += y;
+}
+inline void InversePseudoHadamard(uint32_t& x, uint32_t& y) {
+    x -= y;
+    y -= x;
+}
+
+}  // namespace
+
+void SaferKeySetup(const void* Key, void* ExtKey, int32_t Rounds, bool Strengthened) {
+    const auto* key = static_cast<const uint8_t*>(Key);
+    auto* out = static_cast<uint8_t*>(ExtKey);
+    const int rounds = std::clamp(Rounds, 0, MaxRounds);
+    *out++ = uint8_t(rounds);
+
+    uint8_t a[RegisterByteLen] = {};
+    uint8_t b[RegisterByteLen] = {};
+    for (int j = 0; j < SubkeyByteLen; ++j) {
+        a[j] = RotateByteLeft(key[j], 5);
+        a[SubkeyByteLen] ^= a[j];
+        b[j] = key[SubkeyByteLen + j];
+        b[SubkeyByteLen] ^= b[j];
+        *out++ = b[j];  // K1
+    }
+    for (int i = 1; i <= rounds; ++i) {
+        for (int j = 0; j < RegisterByteLen; ++j) {
+            a[j] = RotateByteLeft(a[j], 6);
+            b[j] = RotateByteLeft(b[j], 6);
+        }
+        // The strengthened schedule starts each subkey at a different byte of its register.
+        const int startA = Strengthened ? (2 * i - 1) % RegisterByteLen : 0;
+        const int startB = Strengthened ? (2 * i) % RegisterByteLen : 0;
+        for (int j = 0; j < SubkeyByteLen; ++j)
+            *out++ =
+                uint8_t(a[(startA + j) % RegisterByteLen] + SaferExp[SaferExp[18 * i + j + 1]]);
+        for (int j = 0; j < SubkeyByteLen; ++j)
+            *out++ =
+                uint8_t(b[(startB + j) % RegisterByteLen] + SaferExp[SaferExp[18 * i + j + 10]]);
+    }
+}
+
+void SaferBlockEncrypt(const void* ExtKey, void* Block) {
+    const auto* extKey = static_cast<const uint8_t*>(ExtKey);
+    auto* block = static_cast<uint8_t*>(Block);
+    const int rounds = RoundsOf(extKey);
+    const uint8_t* k = extKey + 1;
+    uint32_t a = block[0], b = block[1], c = block[2], d = block[3];
+    uint32_t e = block[4], f = block[5], g = block[6], h = block[7];
+    for (int round = 0; round < rounds; ++round, k += 2 * SubkeyByteLen) {
+        a = SaferExp[(a ^ k[0]) & 0xFF] + k[8];
+        b = SaferLog[(b + k[1]) & 0xFF] ^ k[9];
+        c = SaferLog[(c + k[2]) & 0xFF] ^ k[10];
+        d = SaferExp[(d ^ k[3]) & 0xFF] + k[11];
+        e = SaferExp[(e ^ k[4]) & 0xFF] + k[12];
+        f = SaferLog[(f + k[5]) & 0xFF] ^ k[13];
+        g = SaferLog[(g + k[6]) & 0xFF] ^ k[14];
+        h = SaferExp[(h ^ k[7]) & 0xFF] + k[15];
+        PseudoHadamard(a, b);
+        PseudoHadamard(c, d);
+        PseudoHadamard(e, f);
+        PseudoHadamard(g, h);
+        PseudoHadamard(a, c);
+        PseudoHadamard(e, g);
+        PseudoHadamard(b, d);
+        PseudoHadamard(f, h);
+        PseudoHadamard(a, e);
+        PseudoHadamard(b, f);
+        PseudoHadamard(c, g);
+        PseudoHadamard(d, h);
+        // The byte shuffle that makes the three layers one full 8-point transform.
+        const uint32_t t1 = b;
+        b = e;
+        e = c;
+        c = t1;
+        const uint32_t t2 = d;
+        d = f;
+        f = g;
+        g = t2;
+    }
+    block[0] = uint8_t(a ^ k[0]);
+    block[1] = uint8_t(b + k[1]);
+    block[2] = uint8_t(c + k[2]);
+    block[3] = uint8_t(d ^ k[3]);
+    block[4] = uint8_t(e ^ k[4]);
+    block[5] = uint8_t(f + k[5]);
+    block[6] = uint8_t(g + k[6]);
+    block[7] = uint8_t(h ^ k[7]);
+}
+
+void SaferBlockDecrypt(const void* ExtKey, void* Block) {
+    const auto* extKey = static_cast<const uint8_t*>(ExtKey);
+    auto* block = static_cast<uint8_t*>(Block);
+    const int rounds = RoundsOf(extKey);
+    const uint8_t* k = extKey + 1 + 2 * SubkeyByteLen * rounds;  // the last subkey, K(2r+1)
+    uint32_t a = block[0] ^ k[0];
+    uint32_t b = block[1] - k[1];
+    uint32_t c = block[2] - k[2];
+    uint32_t d = block[3] ^ k[3];
+    uint32_t e = block[4] ^ k[4];
+    uint32_t f = block[5] - k[5];
+    uint32_t g = block[6] - k[6];
+    uint32_t h = block[7] ^ k[7];
+    for (int round = 0; round < rounds; ++round) {
+        k -= 2 * SubkeyByteLen;
+        const uint32_t t1 = e;
+        e = b;
+        b = c;
+        c = t1;
+        const uint32_t t2 = f;
+        f = d;
+        d = g;
+        g = t2;
+        InversePseudoHadamard(a, e);
+        InversePseudoHadamard(b, f);
+        InversePseudoHadamard(c, g);
+        InversePseudoHadamard(d, h);
+        InversePseudoHadamard(a, c);
+        InversePseudoHadamard(e, g);
+        InversePseudoHadamard(b, d);
+        InversePseudoHadamard(f, h);
+        InversePseudoHadamard(a, b);
+        InversePseudoHadamard(c, d);
+        InversePseudoHadamard(e, f);
+        InversePseudoHadamard(g, h);
+        a = SaferLog[(a - k[8]) & 0xFF] ^ k[0];
+        b = SaferExp[(b ^ k[9]) & 0xFF] - k[1];
+        c = SaferExp[(c ^ k[10]) & 0xFF] - k[2];
+        d = SaferLog[(d - k[11]) & 0xFF] ^ k[3];
+        e = SaferLog[(e - k[12]) & 0xFF] ^ k[4];
+        f = SaferExp[(f ^ k[13]) & 0xFF] - k[5];
+        g = SaferExp[(g ^ k[14]) & 0xFF] - k[6];
+        h = SaferLog[(h - k[15]) & 0xFF] ^ k[7];
+    }
+    block[0] = uint8_t(a);
+    block[1] = uint8_t(b);
+    block[2] = uint8_t(c);
+    block[3] = uint8_t(d);
+    block[4] = uint8_t(e);
+    block[5] = uint8_t(f);
+    block[6] = uint8_t(g);
+    block[7] = uint8_t(h);
+}
+
+}  // namespace kx

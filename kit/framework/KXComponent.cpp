@@ -1,0 +1,53 @@
+#include "KXComponent.h"
+
+namespace kx {
+
+VCL_DEFINE_CLASS(TKX_AboutInfo) {
+    using T = TKX_AboutInfo;
+    static const vcl::TClassInfo info = vcl::TClassBuilder<T>("TKX_AboutInfo", &vcl::TPersistent::StaticClassInfo())
+                                            .Str("Title", &T::GetTitle, &T::SetTitle)
+                                            .StoredIf(false)
+                                            .Str("CompanyName", &T::GetCompanyName, &T::SetCompanyName)
+                                            .StoredIf(false)
+                                            .Str("ProductName", &T::GetProductName, &T::SetProductName)
+                                            .StoredIf(false)
+                                            .Str("Version", &T::GetVersion, &T::SetVersion)
+                                            .StoredIf(false)
+                                            .Str("Period", &T::GetPeriod, &T::SetPeriod)
+                                            .StoredIf(false)
+                                            .Str("URL", &T::GetURL, &T::SetURL)
+                                            .StoredIf(false)
+                                            .Str("EMail", &T::GetEMail, &T::SetEMail)
+                                            .StoredIf(false);
+    return info;
+}
+
+TKX_AboutInfo::TKX_AboutInfo()
+    : FTitle(sTitle), FCompanyName(sCompanyName), FVersion(sVersion), FPeriod(sPeriod), FURL(sURL),
+      FEMail(sEMail) {}
+
+VCL_DEFINE_CLASS(TKX_Component) {
+    using T = TKX_Component;
+    static const vcl::TClassInfo info = vcl::TClassBuilder<T>("TKX_Component", &TComponent::StaticClassInfo())
+                                            .SubObject("About", &T::GetAbout)
+                                            .Str("ObjectID", &T::GetObjectID, &T::SetObjectID)
+                                            .Event<TNotifyEvent>("OnChangeOID", &T::GetOnChangeOID,
+                                                                 &T::SetOnChangeOID);
+    return info;
+}
+
+TKX_Component::TKX_Component(TComponent* AOwner) : TComponent(AOwner), FAbout(std::make_unique<TKX_AboutInfo>()) {}
+
+void TKX_Component::SetObjectID(const String& Value) {
+    if (Value == FObjectID) return;
+    FObjectID = Value;
+    ChangeObjectID();
+}
+
+void TKX_Component::ChangeObjectID() { Fire(FOnChangeOID); }
+
+void TKX_Component::Error(const String& Msg, std::initializer_list<vcl::TVarRec> Args) const {
+    throw ErrorCipher(vcl::Format(Msg, Args));
+}
+
+}  // namespace kx

@@ -1,0 +1,15 @@
+// The kit's components: the frames and every component built on them.
+#pragma once
+
+#include "DESCryptography.h"
+#include "KXComponent.h"
+#include "KXCryptography.h"
+#include "KXSymmCryptography.h"
+
+namespace kx {
+
+// Enters every creatable component class of the kit in the class registry, so that form files can
+// hold them. Safe to call more than once.
+void RegisterComponentClasses();
+
+}  // namespace kx

@@ -1,0 +1,237 @@
+#include "KXSymmCryptography.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "KXUtils.h"
+#include "SecureRandom.h"
+
+namespace kx {
+
+VCL_DEFINE_CLASS(TKX_SymmCryptography) {
+    using T = TKX_SymmCryptography;
+    static const vcl::TClassInfo info =
+        vcl::TClassBuilder<T>("TKX_SymmCryptography", &TKX_Cryptography::StaticClassInfo())
+            .Enumeration("CipherMode", &T::GetCipherMode, &T::SetCipherMode, {"cmECB", "cmCBC", "cmCFB", "cmOFB"},
+                         cmECB)
+            .Str("KeyHexStr", &T::GetKeyHexStr, &T::SetKeyHexStr)
+            .Str("KeyText", &T::GetKeyText, &T::SetKeyText)
+            .StoredIf(false)
+            .Str("InitVectorHexStr", &T::GetInitVectorHexStr, &T::SetInitVectorHexStr)
+            .Str("InitVectorText", &T::GetInitVectorText, &T::SetInitVectorText)
+            .StoredIf(false)
+            .Event<TNotifyEvent>("OnChangeKey", &T::GetOnChangeKey, &T::SetOnChangeKey)
+            .Event<TNotifyEvent>("OnChangeInitVector", &T::GetOnChangeInitVector, &T::SetOnChangeInitVector)
+            .Event<TValidateKeyEvent>("OnPostValidateKey", &T::GetOnPostValidateKey, &T::SetOnPostValidateKey);
+    return info;
+}
+
+TKX_SymmCryptography::TKX_SymmCryptography(TComponent* AOwner) : TKX_Cryptography(AOwner) {}
+
+// ---- Keys and vectors ---------------------------------------------------------------------------
+
+void TKX_SymmCryptography::SetUserKey(const void* Key, uint32_t KeyByteLen) {
+    if (Key == nullptr) {
+        FUserKey.clear();
+        FExtKey.clear();
+        FUserKeyByteLen = FExtKeyByteLen = 0;
+        return;
+    }
+    ValidateKey(Key, KeyByteLen);  // raises before anything changes
+    const auto* bytes = static_cast<const uint8_t*>(Key);
+    FUserKey.assign(bytes, bytes + KeyByteLen);
+    FUserKeyByteLen = KeyByteLen;
+    UpdateKey();
+    Fire(FOnChangeKey);
+}
+
+void TKX_SymmCryptography::ValidateKey(const void* Key, uint32_t KeyByteLen) {
+    DoValidateKey(Key, KeyByteLen);
+    if (FOnPostValidateKey) {
+        bool keyValid = true;
+        FOnPostValidateKey(this, Key, static_cast<int32_t>(KeyByteLen), keyValid);
+        if (!keyValid) Error(sPostInvalidKey);
+    }
+}
+
+void TKX_SymmCryptography::DoValidateKey(const void* Key, uint32_t KeyByteLen) {
+    if (KeyByteLen < GetKeyMinByteLen()) Error(sKeyTooShort, {KeyByteLen, GetKeyMinByteLen()});
+    if (KeyByteLen > GetKeyMaxByteLen()) Error(sKeyTooLong, {KeyByteLen, GetKeyMaxByteLen()});
+    if (Key == nullptr) Error(sInvalidKey);
+}
+
+void TKX_SymmCryptography::UpdateKey() {
+    FExtKeyByteLen = CalcExtKeyByteLen();
+    FExtKey.assign(FExtKeyByteLen, 0);
+    DoExpandKey();
+}
+
+void TKX_SymmCryptography::SetInitVector(const void* Vector, uint32_t VectorByteLen) {
+    if (Vector == nullptr) VectorByteLen = 0;
+    const auto* bytes = static_cast<const uint8_t*>(Vector);
+    FInitVector.assign(bytes, bytes + VectorByteLen);
+    FInitVectorByteLen = VectorByteLen;
+    Fire(FOnChangeInitVector);
+}
+
+String TKX_SymmCryptography::GetUserKeyHexStr() const {
+    if (FKeyPending) return StrToHexStr(FPendingKeyHexStr);
+    return BytesToHexStr(FUserKey.data(), static_cast<int32_t>(FUserKeyByteLen));
+}
+
+void TKX_SymmCryptography::SetUserKeyHexStr(const String& Value) {
+    String key = HexStrToStr(Value);  // a conversion error changes nothing
+    if (HasState(vcl::csLoading)) {
+        // Validated in Loaded, against the component's final state (a DES stage count read later).
+        FPendingKeyHexStr = key;
+        FKeyPending = true;
+        return;
+    }
+    SetUserKey(key.empty() ? nullptr : key.data(), static_cast<uint32_t>(key.size()));
+}
+
+String TKX_SymmCryptography::GetUserKeyText() const {
+    return BytesToStr(FUserKey.data(), static_cast<int32_t>(FUserKeyByteLen));
+}
+
+void TKX_SymmCryptography::SetUserKeyText(const String& Value) {
+    SetUserKey(Value.empty() ? nullptr : Value.data(), static_cast<uint32_t>(Value.size()));
+}
+
+String TKX_SymmCryptography::GetInitVectorHexStr() const {
+    return BytesToHexStr(FInitVector.data(), static_cast<int32_t>(FInitVectorByteLen));
+}
+
+void TKX_SymmCryptography::SetInitVectorHexStr(const String& Value) {
+    String vector = HexStrToStr(Value);
+    SetInitVector(vector.data(), static_cast<uint32_t>(vector.size()));
+}
+
+String TKX_SymmCryptography::GetInitVectorText() const {
+    return BytesToStr(FInitVector.data(), static_cast<int32_t>(FInitVectorByteLen));
+}
+
+void TKX_SymmCryptography::SetInitVectorText(const String& Value) {
+    SetInitVector(Value.data(), static_cast<uint32_t>(Value.size()));
+}
+
+String TKX_SymmCryptography::GetExtKeyHexStr() const {
+    return BytesToHexStr(FExtKey.data(), static_cast<int32_t>(FExtKeyByteLen));
+}
+
+void TKX_SymmCryptography::Loaded() {
+    TKX_Cryptography::Loaded();
+    if (!FKeyPending) return;
+    FKeyPending = false;
+    String key = std::move(FPendingKeyHexStr);
+    FPendingKeyHexStr.clear();
+    SetUserKey(key.empty() ? nullptr : key.data(), static_cast<uint32_t>(key.size()));
+}
+
+// ---- Block modes --------------------------------------------------------------------------------
+
+uint8_t* TKX_SymmCryptography::WorkingBuffer(void* Data, uint32_t Size, TMemoryStream* Result) {
+    if (FCipherInPlace) return static_cast<uint8_t*>(Data);
+    Result->Clear();
+    Result->WriteBuffer(Data, static_cast<int32_t>(Size));
+    return Result->GetMemory();
+}
+
+void TKX_SymmCryptography::DoEncrypt(void* Data, uint32_t Size) {
+    DoExpandKey();
+    RunModeLoop(WorkingBuffer(Data, Size, FEncryptedData.get()), Size, true);
+}
+
+void TKX_SymmCryptography::DoDecrypt(void* Data, uint32_t Size) {
+    DoExpandKey();
+    RunModeLoop(WorkingBuffer(Data, Size, FDecryptedData.get()), Size, false);
+}
+
+void TKX_SymmCryptography::RunModeLoop(uint8_t* W, uint32_t Size, bool Encrypting) {
+    const uint32_t B = FBlockByteLen;
+    const TCipherBlockEvent& before = Encrypting ? GetOnBeforeEncryptBlock() : GetOnBeforeDecryptBlock();
+    const TCipherBlockEvent& after = Encrypting ? GetOnAfterEncryptBlock() : GetOnAfterDecryptBlock();
+
+    // The feedback register starts from the stored vector on every call: a shorter vector is
+    // filled with zeros to a whole block, a longer one gives its first block.
+    std::vector<uint8_t> T(B), R(B);
+    if (FInitVectorByteLen != 0) std::memcpy(R.data(), FInitVector.data(), std::min(B, FInitVectorByteLen));
+
+    uint32_t pos = 0;
+    switch (FCipherMode) {
+        case cmECB:
+            for (; Size - pos >= B; pos += B) {
+                FireBlock(before, W, pos, B);
+                if (Encrypting)
+                    BlockEncrypt(W + pos);
+                else
+                    BlockDecrypt(W + pos);
+                FireBlock(after, W, pos, B);
+            }
+            break;
+        case cmCBC:
+            for (; Size - pos >= B; pos += B) {
+                FireBlock(before, W, pos, B);
+                std::memcpy(T.data(), W + pos, B);
+                if (Encrypting) {
+                    for (uint32_t i = 0; i < B; ++i) T[i] ^= R[i];
+                    BlockEncrypt(T.data());
+                    std::memcpy(W + pos, T.data(), B);
+                    std::memcpy(R.data(), T.data(), B);
+                } else {
+                    BlockDecrypt(T.data());
+                    for (uint32_t i = 0; i < B; ++i) {
+                        uint8_t c = W[pos + i];
+                        W[pos + i] = T[i] ^ R[i];
+                        R[i] = c;
+                    }
+                }
+                FireBlock(after, W, pos, B);
+            }
+            break;
+        case cmCFB:
+        case cmOFB:
+            while (pos < Size) {
+                BlockEncrypt(R.data());  // the register is encrypted in both directions
+                const uint32_t n = std::min(B, Size - pos);
+                FireBlock(before, W, pos, n);
+                for (uint32_t i = 0; i < n; ++i) {
+                    uint8_t c = W[pos + i];
+                    W[pos + i] = c ^ R[i];
+                    if (FCipherMode == cmCFB) R[i] = Encrypting ? W[pos + i] : c;  // feed the ciphertext back
+                }
+                FireBlock(after, W, pos, n);
+                pos += n;
+            }
+            break;
+    }
+}
+
+// ---- Key generation and the key file ------------------------------------------------------------
+
+void TKX_SymmCryptography::DoGenKeys(uint32_t KeyByteLen) {
+    std::vector<uint8_t> key(KeyByteLen);
+    vcl::SecureRandomBytes(key.data(), key.size());
+    SetUserKey(KeyByteLen == 0 ? nullptr : key.data(), KeyByteLen);
+    std::vector<uint8_t> vector(FBlockByteLen);
+    vcl::SecureRandomBytes(vector.data(), vector.size());
+    SetInitVector(vector.data(), FBlockByteLen);
+}
+
+void TKX_SymmCryptography::DoSaveKeys(const String& FileName) {
+    vcl::TStringList lines;
+    if (FExtKeyByteLen != 0) lines.Add("key=" + GetUserKeyHexStr());
+    if (FInitVectorByteLen != 0) lines.Add("iv=" + GetInitVectorHexStr());
+    if (lines.GetCount() > 0) lines.SaveToFile(FileName);
+}
+
+void TKX_SymmCryptography::DoLoadKeys(const String& FileName) {
+    vcl::TStringList lines;
+    lines.LoadFromFile(FileName);
+    String key = lines.GetValue("key");
+    if (!key.empty()) SetUserKeyHexStr(key);
+    String vector = lines.GetValue("iv");
+    if (!vector.empty()) SetInitVectorHexStr(vector);
+}
+
+}  // namespace kx

@@ -1,0 +1,104 @@
+// The symmetric frame: user key, expanded key and initialisation vector, key validation, the four
+// block modes over any 8-byte block transform, key generation and the key file.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "CipherMode.h"
+#include "KXCryptography.h"
+
+namespace kx {
+
+using TValidateKeyEvent =
+    std::function<void(TObject* Sender, const void* Key, int32_t KeyByteLen, bool& KeyValid)>;
+
+inline constexpr char sKeyTooShort[] = "Key too short: %d bytes, must be at least %d bytes";
+inline constexpr char sKeyTooLong[] = "Key too long: %d bytes, must not exceed %d bytes";
+inline constexpr char sInvalidKey[] = "Invalid key";
+inline constexpr char sPostInvalidKey[] = "Key considered invalid by application";
+
+class TKX_SymmCryptography : public TKX_Cryptography {
+public:
+    VCL_DECLARE_CLASS(TKX_SymmCryptography)
+    explicit TKX_SymmCryptography(TComponent* AOwner);
+
+    // A null key clears the key (no validation, no event); any other is validated, stored,
+    // expanded, and announced through OnChangeKey.
+    void SetUserKey(const void* Key, uint32_t KeyByteLen);
+    void ValidateKey(const void* Key, uint32_t KeyByteLen);
+    void UpdateKey();
+    void SetInitVector(const void* Vector, uint32_t VectorByteLen);
+
+    String GetUserKeyHexStr() const;
+    void SetUserKeyHexStr(const String& Value);
+    String GetUserKeyText() const;
+    void SetUserKeyText(const String& Value);
+    String GetInitVectorHexStr() const;
+    void SetInitVectorHexStr(const String& Value);
+    String GetInitVectorText() const;
+    void SetInitVectorText(const String& Value);
+    String GetExtKeyHexStr() const;
+
+    // Published property names map to the accessors above.
+    String GetKeyHexStr() const { return GetUserKeyHexStr(); }
+    void SetKeyHexStr(const String& Value) { SetUserKeyHexStr(Value); }
+    String GetKeyText() const { return GetUserKeyText(); }
+    void SetKeyText(const String& Value) { SetUserKeyText(Value); }
+
+    TCipherMode GetCipherMode() const { return FCipherMode; }
+    virtual void SetCipherMode(TCipherMode Value) { FCipherMode = Value; }
+    uint32_t GetBlockByteLen() const { return FBlockByteLen; }
+    uint32_t GetUserKeyByteLen() const { return FUserKeyByteLen; }
+    uint32_t GetExtKeyByteLen() const { return FExtKeyByteLen; }
+    uint32_t GetInitVectorByteLen() const { return FInitVectorByteLen; }
+
+    bool IsReadyToEncrypt() override { return FExtKeyByteLen != 0; }
+    bool IsReadyToDecrypt() override { return FExtKeyByteLen != 0; }
+
+    virtual uint32_t CalcExtKeyByteLen() = 0;
+    virtual void BlockEncrypt(void* Block) = 0;
+    virtual void BlockDecrypt(void* Block) = 0;
+
+    const TNotifyEvent& GetOnChangeKey() const { return FOnChangeKey; }
+    void SetOnChangeKey(const TNotifyEvent& Value) { FOnChangeKey = Value; }
+    const TNotifyEvent& GetOnChangeInitVector() const { return FOnChangeInitVector; }
+    void SetOnChangeInitVector(const TNotifyEvent& Value) { FOnChangeInitVector = Value; }
+    const TValidateKeyEvent& GetOnPostValidateKey() const { return FOnPostValidateKey; }
+    void SetOnPostValidateKey(const TValidateKeyEvent& Value) { FOnPostValidateKey = Value; }
+
+protected:
+    void DoEncrypt(void* Data, uint32_t Size) override;
+    void DoDecrypt(void* Data, uint32_t Size) override;
+    void DoGenKeys(uint32_t KeyByteLen) override;
+    void DoLoadKeys(const String& FileName) override;
+    void DoSaveKeys(const String& FileName) override;
+
+    virtual void DoExpandKey() = 0;
+    virtual void DoValidateKey(const void* Key, uint32_t KeyByteLen);
+
+    // While a form is read, a stored key waits for the component's other properties.
+    void Loaded() override;
+
+    // The working buffer of an operation: the data itself in place, else a copy in the result stream.
+    uint8_t* WorkingBuffer(void* Data, uint32_t Size, TMemoryStream* Result);
+
+    TCipherMode FCipherMode = cmECB;
+    uint32_t FBlockByteLen = 8;
+    std::vector<uint8_t> FUserKey;
+    uint32_t FUserKeyByteLen = 0;
+    std::vector<uint8_t> FExtKey;
+    uint32_t FExtKeyByteLen = 0;
+    std::vector<uint8_t> FInitVector;
+    uint32_t FInitVectorByteLen = 0;
+
+private:
+    void RunModeLoop(uint8_t* Data, uint32_t Size, bool Encrypting);
+
+    TNotifyEvent FOnChangeKey, FOnChangeInitVector;
+    TValidateKeyEvent FOnPostValidateKey;
+    String FPendingKeyHexStr;
+    bool FKeyPending = false;
+};
+
+}  // namespace kx
