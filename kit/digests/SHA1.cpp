@@ -9,6 +9,7 @@
 #include "SHA1Blocks.h"
 
 #ifdef KX_SHA1_EXTENSIONS
+#include <cpuid.h>
 #include <immintrin.h>
 
 #include <utility>
@@ -142,8 +143,7 @@ void detail::SHA1CompressPortable(std::array<uint32_t, 5>& state, const uint8_t*
 }
 
 #ifdef KX_SHA1_EXTENSIONS
-#pragma GCC push_options
-#pragma GCC target("sha,ssse3,sse4.1")
+#define KX_SHA_EXTENSIONS_TARGET [[gnu::target("sha,ssse3,sse4.1")]]
 
 namespace {
 
@@ -151,7 +151,7 @@ namespace {
 // groups before it once the sixteen message words are used up); abcdBefore keeps the a..d that
 // the previous group started from, whose "a" rotated by 30 is this group's e.
 template <int G>
-inline void FourSteps(__m128i& abcd, __m128i& abcdBefore, __m128i& e, __m128i (&msg)[4]) {
+KX_SHA_EXTENSIONS_TARGET inline void FourSteps(__m128i& abcd, __m128i& abcdBefore, __m128i& e, __m128i (&msg)[4]) {
     if constexpr (G >= 4) {
         msg[G % 4] = _mm_sha1msg2_epu32(
             _mm_xor_si128(_mm_sha1msg1_epu32(msg[G % 4], msg[(G + 1) % 4]), msg[(G + 2) % 4]), msg[(G + 3) % 4]);
@@ -165,7 +165,7 @@ inline void FourSteps(__m128i& abcd, __m128i& abcdBefore, __m128i& e, __m128i (&
 }
 
 template <int... G>
-inline void EightySteps(__m128i& abcd, __m128i& abcdBefore, __m128i& e, __m128i (&msg)[4],
+KX_SHA_EXTENSIONS_TARGET inline void EightySteps(__m128i& abcd, __m128i& abcdBefore, __m128i& e, __m128i (&msg)[4],
                         std::integer_sequence<int, G...>) {
     (FourSteps<G>(abcd, abcdBefore, e, msg), ...);
 }
@@ -173,12 +173,16 @@ inline void EightySteps(__m128i& abcd, __m128i& abcdBefore, __m128i& e, __m128i 
 }  // namespace
 
 bool detail::SHA1ExtensionsAvailable() {
-    return __builtin_cpu_supports("sha") && __builtin_cpu_supports("ssse3") && __builtin_cpu_supports("sse4.1");
+    unsigned eax, ebx, ecx, edx;
+    if (!__get_cpuid(1, &eax, &ebx, &ecx, &edx)) return false;
+    const bool ssse3 = ecx & bit_SSSE3, sse41 = ecx & bit_SSE4_1;
+    if (!__get_cpuid_count(7, 0, &eax, &ebx, &ecx, &edx)) return false;
+    return ssse3 && sse41 && (ebx & bit_SHA);
 }
 
 // The instructions want a..d in one register with "a" in the top lane, and e alone in the top lane
 // of another.
-void detail::SHA1CompressExtensions(std::array<uint32_t, 5>& state, const uint8_t* blocks, size_t blockCount) {
+KX_SHA_EXTENSIONS_TARGET void detail::SHA1CompressExtensions(std::array<uint32_t, 5>& state, const uint8_t* blocks, size_t blockCount) {
     const __m128i bigEndianWords = _mm_set_epi64x(0x0001020304050607, 0x08090A0B0C0D0E0F);
     __m128i abcd = _mm_shuffle_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(state.data())), 0x1B);
     __m128i e = _mm_set_epi32(static_cast<int>(state[4]), 0, 0, 0);
@@ -196,7 +200,6 @@ void detail::SHA1CompressExtensions(std::array<uint32_t, 5>& state, const uint8_
     state[4] = static_cast<uint32_t>(_mm_extract_epi32(e, 3));
 }
 
-#pragma GCC pop_options
 #endif
 
 namespace {

@@ -1,6 +1,6 @@
 // The Base64 codec over buffers: RFC 4648's vectors, sizes, blanks, padding, errors, buffer limits,
-// and agreement with OpenSSL and Crypto++ on random data. The decoding tests write into heap blocks
-// of exactly the reported size, so that AddressSanitizer catches any write past it.
+// and agreement with OpenSSL and Crypto++ on random data. Encoding and decoding write into heap
+// blocks of exactly the reported size, so that AddressSanitizer catches any write past it.
 #include <cryptopp/base64.h>
 #include <cryptopp/filters.h>
 #include <gtest/gtest.h>
@@ -41,13 +41,14 @@ TDecoded DecodeIntoExactBuffer(const std::string& text) {
     return decoded;
 }
 
+// Encodes into a heap block of exactly the size that Base64EncodedSize reports.
 std::string Encode(const Bytes& data) {
-    std::string text(kx::Base64EncodedSize(static_cast<uint32_t>(data.size())), '\0');
+    const uint32_t capacity = kx::Base64EncodedSize(static_cast<uint32_t>(data.size()));
+    auto text = std::make_unique<char[]>(capacity);
     uint32_t size = 0;
-    EXPECT_TRUE(kx::Base64Encode(data.data(), static_cast<uint32_t>(data.size()), text.data(),
-                                 static_cast<uint32_t>(text.size()), size));
-    EXPECT_EQ(size, text.size());
-    return text;
+    EXPECT_TRUE(kx::Base64Encode(data.data(), static_cast<uint32_t>(data.size()), text.get(), capacity, size));
+    EXPECT_EQ(size, capacity);
+    return std::string(text.get(), capacity);
 }
 
 Bytes ToBytes(const std::string& s) { return Bytes(s.begin(), s.end()); }

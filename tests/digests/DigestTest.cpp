@@ -8,6 +8,8 @@
 #include <cryptopp/sha.h>
 #include <gtest/gtest.h>
 
+#include <sys/mman.h>
+
 #include <cstdint>
 #include <fstream>
 #include <random>
@@ -173,6 +175,42 @@ TEST(SHA1, BothCompressionsAgreeWithCryptoPP) {
         const Bytes expected = OracleDigest<CryptoPP::SHA1>(message.data(), length);
         for (size_t v = 0; v < variants.size(); ++v)
             ASSERT_EQ(variants[v](message.data(), static_cast<uint32_t>(length)), expected) << "variant " << v << ", length " << length;
+    }
+}
+
+// The bit count is a 64-bit number: its upper half only matters from 2^29 bytes on. A message of
+// 2^32 - 1 bytes is reserved, not filled (untouched anonymous pages read as zeros), and a stand-in
+// compression keeps the final block instead of reading 4 GB.
+struct TCompressCall {
+    size_t blockCount;
+    Bytes firstBlocks;  // at most two
+};
+std::vector<TCompressCall> compressCalls;
+
+void KeepLastBlocks(std::array<uint32_t, 4>&, const uint8_t* blocks, size_t blockCount) {
+    compressCalls.push_back({blockCount, Bytes(blocks, blocks + std::min<size_t>(blockCount, 2) * kx::detail::kDigestBlockSize)});
+}
+
+TEST(DigestFraming, TheLargestCountIsEncodedInFull) {
+    const size_t reserved = size_t{1} << 32;
+    void* memory = mmap(nullptr, reserved, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    ASSERT_NE(memory, MAP_FAILED);
+    const uint32_t count = 0xFFFFFFFF;  // 63 bytes in the tail: the count needs a second block
+    const Bytes littleEndianCount = {0xF8, 0xFF, 0xFF, 0xFF, 0x07, 0, 0, 0};
+    const Bytes bigEndianCount = {0, 0, 0, 0x07, 0xFF, 0xFF, 0xFF, 0xF8};
+
+    compressCalls.clear();
+    kx::detail::DigestMessage<kx::detail::TByteOrder::LittleEndian, 4, KeepLastBlocks>(memory, count, {});
+    kx::detail::DigestMessage<kx::detail::TByteOrder::BigEndian, 4, KeepLastBlocks>(memory, count, {});
+    munmap(memory, reserved);
+
+    ASSERT_EQ(compressCalls.size(), 4u);  // the whole blocks, then the two last blocks, per order
+    for (int order = 0; order < 2; ++order) {
+        EXPECT_EQ(compressCalls[2 * order].blockCount, count / 64);
+        ASSERT_EQ(compressCalls[2 * order + 1].blockCount, 2u);
+        const Bytes& last = compressCalls[2 * order + 1].firstBlocks;
+        EXPECT_EQ(last[63], 0x80);
+        EXPECT_EQ(Bytes(last.end() - 8, last.end()), order == 0 ? littleEndianCount : bigEndianCount);
     }
 }
 
