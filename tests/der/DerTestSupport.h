@@ -45,7 +45,7 @@ inline bool OpenSSLPicture(const unsigned char*& p, long available, std::string&
     int tag = 0, cls = 0;
     const int ret = ASN1_get_object(&p, &length, &tag, &cls, available);
     if (ret & 0x80) return false;
-    text += std::to_string(cls >> 6) + "." + std::to_string(tag);
+    text.append(std::to_string(cls >> 6)).append(".").append(std::to_string(tag));
     const bool indefinite = ret == 0x21;
     if (indefinite) text += "*";
     if (!(ret & V_ASN1_CONSTRUCTED)) {
