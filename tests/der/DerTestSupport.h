@@ -49,7 +49,7 @@ inline bool OpenSSLPicture(const unsigned char*& p, long available, std::string&
     const bool indefinite = ret == 0x21;
     if (indefinite) text += "*";
     if (!(ret & V_ASN1_CONSTRUCTED)) {
-        text += ":" + kx::BytesToHexStr(p, static_cast<int32_t>(length));
+        text.append(":").append(kx::BytesToHexStr(p, static_cast<int32_t>(length)));
         p += length;
         return true;
     }
