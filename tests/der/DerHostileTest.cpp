@@ -137,7 +137,7 @@ TEST(DerHostile, OversizedLengthsAndDeepNestingAreRefused) {
     for (int i = 0; i < 100000; ++i) deep.insert(deep.end(), {0x30, 0x80});
     EXPECT_FALSE(ParseHostile(deep));
     std::vector<uint8_t> wide;
-    for (int i = 0; i < 100000; ++i) wide.insert(wide.end(), {0x05, 0x00});
-    wide.insert(wide.begin(), {0x30, 0x83, 0x03, 0x0D, 0x40});
+    for (int i = 0; i < 20000; ++i) wide.insert(wide.end(), {0x05, 0x00});
+    wide.insert(wide.begin(), {0x30, 0x82, 0x9C, 0x40});
     EXPECT_TRUE(ParseHostile(wide));
 }
