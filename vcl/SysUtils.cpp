@@ -210,11 +210,11 @@ String IntToHex(uint64_t value, int digits) {
 
 namespace {
 
-// Decimal with an optional sign, or hexadecimal after "$" or "0x"; blanks around are allowed.
+// Decimal with an optional sign, or hexadecimal after "$" or "0x", after optional leading blanks.
 bool ParseInteger(const String& text, bool& negative, bool& hex, uint64_t& magnitude) {
-    size_t i = 0, n = text.size();
-    while (i < n && text[i] == ' ') ++i;
-    while (n > i && text[n - 1] == ' ') --n;
+    size_t i = 0;
+    const size_t n = text.size();
+    while (i < n && text[i] == ' ') ++i;  // leading blanks only, as the platform's conversion
     negative = false;
     if (i < n && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
     hex = false;

@@ -87,7 +87,7 @@ String Format(const String& format, std::initializer_list<TVarRec> args);
 
 String IntToStr(int64_t value);
 String IntToHex(uint64_t value, int digits);
-// Decimal, optionally signed, or hexadecimal after "$" or "0x"; surrounding blanks allowed.
+// Decimal, optionally signed, or hexadecimal after "$" or "0x"; leading blanks allowed.
 // Anything else, or a value outside 32 bits, raises EConvertError "'%s' is not a valid integer value".
 int32_t StrToInt(const String& text);
 int64_t StrToInt64(const String& text);

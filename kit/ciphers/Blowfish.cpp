@@ -2,6 +2,7 @@
 #include "Blowfish.h"
 
 #include <algorithm>
+#include <cstring>
 #include <utility>
 
 #include "BlowfishTables.h"
@@ -9,12 +10,16 @@
 namespace kx {
 namespace {
 
+// The halves are big-endian and the host little-endian (Blowfish.h checks): one byte swap each.
 inline uint32_t LoadHalf(const uint8_t* bytes) {
-    return static_cast<uint32_t>(bytes[0]) << 24 | bytes[1] << 16 | bytes[2] << 8 | bytes[3];
+    uint32_t half;
+    std::memcpy(&half, bytes, sizeof half);
+    return __builtin_bswap32(half);
 }
 
 inline void StoreHalf(uint32_t half, uint8_t* bytes) {
-    for (int i = 0; i < 4; ++i) bytes[i] = static_cast<uint8_t>(half >> (24 - 8 * i));
+    half = __builtin_bswap32(half);
+    std::memcpy(bytes, &half, sizeof half);
 }
 
 inline uint32_t Feistel(const BFExtendedKey& key, uint32_t x) {

@@ -21,8 +21,8 @@ static_assert(std::endian::native == std::endian::little,
 // The block: halves L (bytes 0..3) and R (bytes 4..7), most significant byte first.
 using BfData = uint8_t[8];
 
-// Fills the 4168-byte BFExtendedKey. Keys longer than 72 bytes are cut to 72; an empty key leaves
-// the initial table unkeyed.
+// Fills the 4168-byte BFExtendedKey. Keys longer than 72 bytes are cut to 72; an empty key (length
+// 0 or less) leaves the initial table unkeyed.
 void BFKeySetup(const void* Key, int32_t KeyByteLen, void* ExtKey);
 
 // One BfData block in place.

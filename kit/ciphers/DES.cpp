@@ -13,6 +13,7 @@
 namespace kx {
 namespace {
 
+// f(R, K): window j sits at bits 4j..4j+5 of the rotated half; the eighth wraps round to bit 0.
 inline uint32_t RoundFunction(uint32_t right, const uint8_t* subkey) {
     const uint32_t windows = ROTATE_LEFT(right, 1);
     return DESSPTable[0][(windows ^ subkey[0]) & 0x3F] ^
@@ -57,7 +58,7 @@ inline void ApplyFinalPermutation(uint32_t left, uint32_t right, uint8_t* block)
     for (int i = 0; i < 8; ++i) block[i] = static_cast<uint8_t>(output >> (8 * i));
 }
 
-// Chains Stages DES operations between one initial and one final permutation. Encrypting, stage
+// Chains `stages` DES operations between one initial and one final permutation. Encrypting, stage
 // i runs schedule i in the direction of mask bit i; decrypting undoes that from the last stage.
 inline void RunStages(const void* schedules, void* block, uint32_t stages, uint32_t mask,
                       bool encrypt) {
@@ -75,11 +76,6 @@ inline void RunStages(const void* schedules, void* block, uint32_t stages, uint3
     ApplyFinalPermutation(left, right, bytes);
 }
 
-// Key bit n in the standard's numbering (1 = most significant bit of byte 0).
-inline uint32_t KeyBit(const uint8_t* key, int n) {
-    return (key[(n - 1) / 8] >> (7 - (n - 1) % 8)) & 1;
-}
-
 // C and D hold their bit 1 in bit 0, so the standard's left rotation is a right rotation here.
 inline uint32_t Rotate28(uint32_t half, int count) {
     return ((half >> count) | (half << (28 - count))) & 0x0FFFFFFF;
@@ -89,11 +85,11 @@ inline uint32_t Rotate28(uint32_t half, int count) {
 
 void DESKeySetup(const void* Key, void* Schedule) {
     const uint8_t* key = static_cast<const uint8_t*>(Key);
-    uint32_t c = 0, d = 0;
-    for (int i = 0; i < 28; ++i) {
-        c |= KeyBit(key, DESPermutedChoice1[i]) << i;
-        d |= KeyBit(key, DESPermutedChoice1[28 + i]) << i;
-    }
+    uint64_t cd = 0;
+    for (int i = 0; i < 8; ++i)
+        cd |= DESPermutedChoice1Table[2 * i][key[i] >> 4] |
+              DESPermutedChoice1Table[2 * i + 1][key[i] & 0x0F];
+    uint32_t c = static_cast<uint32_t>(cd), d = static_cast<uint32_t>(cd >> 32);
     uint8_t* schedule = static_cast<uint8_t*>(Schedule);
     for (int round = 0; round < 16; ++round) {
         c = Rotate28(c, DESKeyRotations[round]);

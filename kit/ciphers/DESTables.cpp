@@ -60,6 +60,12 @@ constexpr uint8_t SelectionFunctions[8][4][16] = {
      {7, 11, 4, 1, 9, 12, 14, 2, 0, 6, 10, 13, 15, 3, 5, 8},
      {2, 1, 14, 7, 4, 10, 8, 13, 15, 12, 9, 0, 3, 5, 6, 11}}};
 
+// PC-1: the 28 bits of C0, then the 28 of D0, chosen from the 64 key bits.
+constexpr std::array<uint8_t, 56> PermutedChoice1 = {
+    57, 49, 41, 33, 25, 17, 9,  1,  58, 50, 42, 34, 26, 18, 10, 2,  59, 51, 43,
+    35, 27, 19, 11, 3,  60, 52, 44, 36, 63, 55, 47, 39, 31, 23, 15, 7,  62, 54,
+    46, 38, 30, 22, 14, 6,  61, 53, 45, 37, 29, 21, 13, 5,  28, 20, 12, 4};
+
 // PC-2: the 48 subkey bits chosen from C (1..28) and D (29..56).
 constexpr std::array<uint8_t, 48> PermutedChoice2 = {
     14, 17, 11, 24, 1,  5,  3,  28, 15, 6,  21, 10, 23, 19, 12, 4,
@@ -92,6 +98,18 @@ constexpr std::array<std::array<uint64_t, 16>, 16> BuildFinalPermTable() {
                 const int in = FinalPermutation[out] - 1;  // 0-based pre-output bit, LSB first
                 if (in / 4 == nibble && ((value >> (in % 4)) & 1))
                     table[nibble][value] |= uint64_t{1} << BlockBitPosition(out + 1);
+            }
+    return table;
+}
+
+constexpr std::array<std::array<uint64_t, 16>, 16> BuildPermutedChoice1Table() {
+    std::array<std::array<uint64_t, 16>, 16> table{};
+    for (int nibble = 0; nibble < 16; ++nibble)
+        for (int value = 0; value < 16; ++value)
+            for (int out = 0; out < 56; ++out) {
+                const int in = PermutedChoice1[out] - 1;
+                if (in / 4 == nibble && ((value >> (3 - in % 4)) & 1))
+                    table[nibble][value] |= uint64_t{1} << (out < 28 ? out : out + 4);
             }
     return table;
 }
@@ -140,11 +158,8 @@ constinit const std::array<std::array<uint64_t, 16>, 16> DESFinalPermTable =
 constinit const std::array<std::array<uint32_t, 64>, 8> DESSPTable = BuildSPTable();
 constinit const std::array<std::array<uint32_t, 128>, 8> DESPermutedChoice2Table =
     BuildPermutedChoice2Table();
-
-constinit const std::array<uint8_t, 56> DESPermutedChoice1 = {
-    57, 49, 41, 33, 25, 17, 9,  1,  58, 50, 42, 34, 26, 18, 10, 2,  59, 51, 43,
-    35, 27, 19, 11, 3,  60, 52, 44, 36, 63, 55, 47, 39, 31, 23, 15, 7,  62, 54,
-    46, 38, 30, 22, 14, 6,  61, 53, 45, 37, 29, 21, 13, 5,  28, 20, 12, 4};
+constinit const std::array<std::array<uint64_t, 16>, 16> DESPermutedChoice1Table =
+    BuildPermutedChoice1Table();
 
 constinit const std::array<uint8_t, 16> DESKeyRotations = {1, 1, 2, 2, 2, 2, 2, 2,
                                                            1, 2, 2, 2, 2, 2, 2, 1};

@@ -21,8 +21,10 @@ extern const std::array<std::array<uint64_t, 16>, 16> DESFinalPermTable;
 // the f output already in the half layout.
 extern const std::array<std::array<uint32_t, 64>, 8> DESSPTable;
 
-// PC-1: the key bit (standard numbering, 1..64) that feeds each of the 56 bits of C0 and D0.
-extern const std::array<uint8_t, 56> DESPermutedChoice1;
+// PC-1 by key nibble (nibble q = key bits 4q+1..4q+4): each entry the nibble's contribution to C0
+// (bits 0..27) and D0 (bits 32..59), C bit 1 and D bit 1 in the lowest bit of their field. The
+// parity bits select nothing.
+extern const std::array<std::array<uint64_t, 16>, 16> DESPermutedChoice1Table;
 
 // Left rotations of C and D before each round's subkey.
 extern const std::array<uint8_t, 16> DESKeyRotations;

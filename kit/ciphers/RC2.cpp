@@ -13,13 +13,15 @@ namespace {
 constexpr int32_t KeyTableByteLen = 128;
 constexpr uint32_t MaxEffectiveBits = 8 * KeyTableByteLen;
 
+// Words are little-endian, as is the host (RC2.h checks), so a plain copy converts them.
 inline uint16_t LoadWord(const uint8_t* bytes) {
-    return static_cast<uint16_t>(bytes[0] | bytes[1] << 8);
+    uint16_t word;
+    std::memcpy(&word, bytes, sizeof word);
+    return word;
 }
 
 inline void StoreWord(uint16_t word, uint8_t* bytes) {
-    bytes[0] = static_cast<uint8_t>(word);
-    bytes[1] = static_cast<uint8_t>(word >> 8);
+    std::memcpy(bytes, &word, sizeof word);
 }
 
 // One mixing round: each word absorbs the next key word and a choice of the other three, then

@@ -20,7 +20,7 @@ static_assert(std::endian::native == std::endian::little,
 using RC2Data = uint8_t[8];
 
 // Fills the 128-byte RC2ExtendedKey. Keys longer than 128 bytes are cut to 128; an empty key
-// expands like the one-byte key 00. EffectiveBits from 1 to 1024 follow RFC 2268; 0 and values
+// (length 0 or less) expands like the one-byte key 00. EffectiveBits from 1 to 1024 follow RFC 2268; 0 and values
 // above 1024 mean 1024.
 void RC2KeySetup(const void* Key, int32_t KeyByteLen, uint32_t EffectiveBits, void* ExtKey);
 

@@ -1,6 +1,8 @@
 // RC4.
 #include "RC4.h"
 
+#include <cstring>
+
 namespace kx {
 
 void RC4KeySetup(const void* Key, int32_t KeyByteLen, void* State) {
@@ -27,15 +29,27 @@ void RC4BlockCipher(void* State, void* Buffer, int32_t ByteCount) {
     uint8_t* bytes = static_cast<uint8_t*>(Buffer);
     // Masking keeps every index inside S even if the caller's state words hold stray values.
     uint32_t i = state.I & 0xFF, j = state.J & 0xFF;
-    for (int32_t n = 0; n < ByteCount; ++n) {
+    auto nextByte = [&]() -> uint64_t {
         i = (i + 1) & 0xFF;
         const uint32_t si = s[i];
         j = (j + si) & 0xFF;
         const uint32_t sj = s[j];
         s[i] = sj;
         s[j] = si;
-        bytes[n] ^= static_cast<uint8_t>(s[(si + sj) & 0xFF]);
+        return s[(si + sj) & 0xFF];
+    };
+    int32_t n = 0;
+    // Eight key-stream bytes are gathered into one word so the data is read and written a word
+    // at a time (the host is little-endian, RC4.h checks).
+    for (; n + 8 <= ByteCount; n += 8) {
+        uint64_t stream = 0;
+        for (int k = 0; k < 8; ++k) stream |= nextByte() << (8 * k);
+        uint64_t data;
+        std::memcpy(&data, bytes + n, 8);
+        data ^= stream;
+        std::memcpy(bytes + n, &data, 8);
     }
+    for (; n < ByteCount; ++n) bytes[n] ^= static_cast<uint8_t>(nextByte());
     state.I = i;
     state.J = j;
 }

@@ -18,7 +18,8 @@ static_assert(sizeof(RC4ExtendedKey) == 1032);
 static_assert(std::endian::native == std::endian::little,
               "state words are stored least significant byte first");
 
-// Fills the 1032-byte RC4ExtendedKey with i = j = 0. An empty key acts as the one-byte key 00.
+// Fills the 1032-byte RC4ExtendedKey with i = j = 0. An empty key (length 0 or less) acts as the
+// one-byte key 00.
 void RC4KeySetup(const void* Key, int32_t KeyByteLen, void* State);
 
 // XORs the next ByteCount bytes of key stream into Buffer and stores the advanced i and j, so the

@@ -12,12 +12,15 @@ namespace {
 constexpr uint32_t MagicP = 0xB7E15163;  // Odd((e - 2) * 2^32)
 constexpr uint32_t MagicQ = 0x9E3779B9;  // Odd((phi - 1) * 2^32)
 
+// Words are little-endian, as is the host (RC5.h checks), so a plain copy converts them.
 inline uint32_t LoadWord(const uint8_t* bytes) {
-    return bytes[0] | bytes[1] << 8 | bytes[2] << 16 | static_cast<uint32_t>(bytes[3]) << 24;
+    uint32_t word;
+    std::memcpy(&word, bytes, sizeof word);
+    return word;
 }
 
 inline void StoreWord(uint32_t word, uint8_t* bytes) {
-    for (int i = 0; i < 4; ++i) bytes[i] = static_cast<uint8_t>(word >> (8 * i));
+    std::memcpy(bytes, &word, sizeof word);
 }
 
 // The stored count is clamped again so that a damaged buffer cannot lead past S[63].

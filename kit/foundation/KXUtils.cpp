@@ -29,9 +29,8 @@ bool IsAsciiLetterOrDigit(char c) {
     return IsDecimalDigit(c) || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 }
 
-// A pair of digits reads like the platform's "$" + pair integer conversion, and fails the same way.
-// The platform's converter is not called for the value itself: it would also take a pair with a
-// trailing blank.
+// A pair that is not two hex digits fails with the error of the platform's "$" + pair integer
+// conversion. The digits are checked here because that converter would also take "A " as $A.
 uint8_t HexPairValue(const String& text, size_t index) {
     const int high = HexDigitValue(text[index]);
     const int low = HexDigitValue(text[index + 1]);
@@ -45,7 +44,8 @@ uint8_t HexPairValue(const String& text, size_t index) {
 // but the last with its top bit set.
 void AppendSubidentifier(String& out, uint32_t value) {
     for (int shift = 28; shift > 0; shift -= 7)
-        if (value >> shift) AppendHexByte(out, static_cast<uint8_t>(((value >> shift) & 0x7F) | 0x80));
+        if (value >> shift)
+            AppendHexByte(out, static_cast<uint8_t>(((value >> shift) & 0x7F) | 0x80));
     AppendHexByte(out, static_cast<uint8_t>(value & 0x7F));
 }
 
@@ -107,7 +107,8 @@ void HexStrToBytes(const String& HexStr, void* Buffer, bool Reverse) {
     }
     auto* bytes = static_cast<uint8_t*>(Buffer);
     const size_t count = text.size() / 2;
-    for (size_t k = 0; k < count; ++k) bytes[Reverse ? count - 1 - k : k] = HexPairValue(text, 2 * k);
+    for (size_t k = 0; k < count; ++k)
+        bytes[Reverse ? count - 1 - k : k] = HexPairValue(text, 2 * k);
 }
 
 int32_t HexStrNeedBytes(const String& HexStr) {
@@ -249,7 +250,8 @@ String BytesToOIDStr(const void* Buffer, int32_t Length) {
     size_t index = 0;
     uint32_t value;
     if (!ReadSubidentifier(bytes, count, index, value)) return result;
-    result = value < 80 ? vcl::Format("%d.%d", {value / 40, value % 40}) : vcl::Format("2.%u", {value - 80});
+    result = value < 80 ? vcl::Format("%d.%d", {value / 40, value % 40})
+                        : vcl::Format("2.%u", {value - 80});
     while (ReadSubidentifier(bytes, count, index, value))
         result += vcl::Format(".%d", {static_cast<int32_t>(value)});
     return result;

@@ -69,6 +69,8 @@ public:
 
 protected:
     virtual void ChangeObjectID();
+    // For constructors: stores an identifier without announcing a change.
+    void StoreObjectID(const String& Value) { FObjectID = Value; }
     // Fires a notify event with this component as sender, when it is assigned.
     void Fire(const TNotifyEvent& Event) {
         if (Event) Event(this);

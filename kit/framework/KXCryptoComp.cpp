@@ -5,6 +5,10 @@ namespace kx {
 void RegisterComponentClasses() {
     vcl::RegisterClasses({
         &TKX_DESCryptography::StaticClassInfo(),
+        &TKX_DigestMDX::StaticClassInfo(),
+        &TKX_DigestSHA1::StaticClassInfo(),
+        &TKX_DigestRIPEMD160::StaticClassInfo(),
+        &TKX_Base64Coding::StaticClassInfo(),
     });
 }
 

@@ -1,7 +1,9 @@
 // The kit's components: the frames and every component built on them.
 #pragma once
 
+#include "CodingComponents.h"
 #include "DESCryptography.h"
+#include "DigestComponents.h"
 #include "KXComponent.h"
 #include "KXCryptography.h"
 #include "KXSymmCryptography.h"

@@ -50,7 +50,8 @@ using Fields = std::vector<std::string>;
 // The lines of one section of a vector file, split at blanks: those after the line "[Section]",
 // up to the next such line; the empty name takes the lines before any section. Blank lines and
 // '#' comments are dropped; CR line ends are accepted.
-inline std::vector<Fields> ReadSection(const std::string& fileName, const std::string& section = "") {
+inline std::vector<Fields> ReadSection(const std::string& fileName,
+                                      const std::string& section = "") {
     const std::string path = std::string(KX_TESTDATA_DIR) + "/ciphers/" + fileName;
     std::ifstream file(path);
     EXPECT_TRUE(file.is_open()) << "cannot open " << path;
@@ -82,7 +83,9 @@ public:
         for (auto& b : bytes) b = static_cast<uint8_t>(FEngine());
         return bytes;
     }
-    int Between(int low, int high) { return std::uniform_int_distribution<int>(low, high)(FEngine); }
+    int Between(int low, int high) {
+        return std::uniform_int_distribution<int>(low, high)(FEngine);
+    }
     uint32_t Word() { return static_cast<uint32_t>(FEngine()); }
 
 private:

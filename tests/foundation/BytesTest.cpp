@@ -154,12 +154,15 @@ TEST(StrToYMDHNS, ReadsTwelveDigitsAndZWithoutCalendarChecks) {
 
 TEST(StrToYMDHNS, RejectsMalformedTextAndLeavesTheOutputsAlone) {
     const std::string cases[] = {
-        "0112312359Z",      // 11 characters
-        "01123123595AZ",    // a letter among the digits
-        "0112312359590",    // no Z
-        "011231235959ZZ",   // 14 characters
-        "011231235959 ",    "-11231235959Z", " 11231235959Z", "",
-        std::string("0112312359\0" "9Z", 13),
+        "0112312359Z",     // 11 characters
+        "01123123595AZ",   // a letter among the digits
+        "0112312359590",   // no Z
+        "011231235959ZZ",  // 14 characters
+        "011231235959 ",
+        "-11231235959Z",
+        " 11231235959Z",
+        "",
+        std::string("0112312359") + '\0' + "9Z",
         "2001123123595Z",
     };
     for (const auto& text : cases) {

@@ -39,7 +39,8 @@ TEST_F(LinesTest, BytesToLinesBreaksAfterEveryLineFullAndAfterTheLastByte) {
     Lines.Add("old line");
     const auto data = Sequence(20);
     BytesToLines(data.data(), 20, &Lines, 8);
-    EXPECT_EQ(Items(), (LineList{"00 01 02 03 04 05 06 07", "08 09 0A 0B 0C 0D 0E 0F", "10 11 12 13"}));
+    EXPECT_EQ(Items(),
+              (LineList{"00 01 02 03 04 05 06 07", "08 09 0A 0B 0C 0D 0E 0F", "10 11 12 13"}));
 
     const auto full = Sequence(32);
     BytesToLines(full.data(), 32, &Lines, 0);  // zero or less means 16 per line
@@ -72,9 +73,11 @@ TEST_F(LinesTest, HexStrToLinesOfUpperCaseHexMatchesBytesToLines) {
         for (auto& b : data) b = static_cast<uint8_t>(rng());
         const int perLine = static_cast<int>(rng() % 20) - 2;
         BytesToLines(data.data(), static_cast<int32_t>(data.size()), &fromBytes, perLine);
-        HexStrToLines(BytesToHexStr(data.data(), static_cast<int32_t>(data.size())), &Lines, perLine);
+        HexStrToLines(BytesToHexStr(data.data(), static_cast<int32_t>(data.size())), &Lines,
+                      perLine);
         ASSERT_TRUE(Lines.Equals(&fromBytes));
-        ASSERT_EQ(LinesToHexStr(&Lines), BytesToHexStr(data.data(), static_cast<int32_t>(data.size())));
+        ASSERT_EQ(LinesToHexStr(&Lines),
+                  BytesToHexStr(data.data(), static_cast<int32_t>(data.size())));
     }
 }
 
@@ -146,11 +149,12 @@ TEST_F(LinesTest, AreHexLinesAgreesWithACharacterCheckOnRandomLines) {
         for (unsigned line = rng() % 4; line > 0; --line) {
             std::string text;
             for (unsigned i = rng() % 20; i > 0; --i) {
-                const char c = round % 2 ? static_cast<char>(rng())
-                                         : alphabet[rng() % alphabet.size()];
+                const char c =
+                    round % 2 ? static_cast<char>(rng()) : alphabet[rng() % alphabet.size()];
                 if (c == '\r' || c == '\n') continue;  // a line break would split the line
                 const auto code = static_cast<unsigned char>(c);
-                expected = expected && ((code >= 1 && code <= 32) || std::isxdigit(code) || c == ':');
+                expected =
+                    expected && ((code >= 1 && code <= 32) || std::isxdigit(code) || c == ':');
                 text += c;
             }
             Lines.Add(text);
@@ -180,4 +184,15 @@ TEST_F(LinesTest, IndexOfValueSearchesValuesNotNames) {
     EXPECT_EQ(IndexOfValue(&Lines, ""), 1);
     Lines.Clear();
     EXPECT_EQ(IndexOfValue(&Lines, "x"), -1);
+}
+
+TEST(AbsentList, ReadsAsEmptyAndReceivesNothing) {
+    const uint8_t data[] = {1, 2};
+    EXPECT_NO_THROW(StringToLines("abc", nullptr));
+    EXPECT_NO_THROW(BytesToLines(data, 2, nullptr));
+    EXPECT_NO_THROW(HexStrToLines("0102", nullptr));
+    EXPECT_EQ(LinesToString(nullptr), "");
+    EXPECT_EQ(LinesToHexStr(nullptr), "");
+    EXPECT_TRUE(AreHexLines(nullptr));
+    EXPECT_EQ(IndexOfValue(nullptr, ""), -1);
 }

@@ -52,7 +52,8 @@ TEST(BytesToHexStr, NoDataGivesEmptyText) {
 }
 
 TEST(HexStrNeedBytes, CountsHalfTheDigitsRoundedUp) {
-    const std::pair<std::string, int> cases[] = {{"", 0}, {"A", 1}, {"AB", 1}, {"ABC", 2}, {"ABCD", 2}};
+    const std::pair<std::string, int> cases[] = {
+        {"", 0}, {"A", 1}, {"AB", 1}, {"ABC", 2}, {"ABCD", 2}};
     for (const auto& [text, need] : cases) EXPECT_EQ(HexStrNeedBytes(text), need) << text;
 }
 
@@ -119,8 +120,10 @@ TEST(HexStrToBytes, BadPairRaisesConversionErrorNamingThePairAfterWritingTheGood
 
 TEST(IsHexStr, AcceptsOnlyHexDigitsOfEitherCase) {
     const std::pair<std::string, bool> cases[] = {
-        {"", true},       {"0123456789abcdefABCDEF", true}, {"0G", false}, {"0A 1B", false},
-        {"0x1F", false},  {"$1F", false}, {"A:B", false}, {std::string("A\0", 2), false},
+        {"", true},      {"0123456789abcdefABCDEF", true},
+        {"0G", false},   {"0A 1B", false},
+        {"0x1F", false}, {"$1F", false},
+        {"A:B", false},  {std::string("A\0", 2), false},
         {"\xC1", false},
     };
     for (const auto& [text, hex] : cases) EXPECT_EQ(IsHexStr(text), hex) << text;
@@ -157,7 +160,8 @@ TEST(HexConversions, MatchOpenSSLOnRandomData) {
         for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
         ASSERT_EQ(HexStrToStr(lower), bytes);
         ASSERT_EQ(HexStrToStr(hex, true), std::string(reversed.begin(), reversed.end()));
-        ASSERT_EQ(BytesToStr(data.data(), length, true), std::string(reversed.begin(), reversed.end()));
+        ASSERT_EQ(BytesToStr(data.data(), length, true),
+                  std::string(reversed.begin(), reversed.end()));
     }
 }
 
@@ -165,16 +169,23 @@ TEST(HexConversions, MatchOpenSSLOnRandomData) {
 // decoded exactly when it is hex, and raises the conversion error otherwise.
 TEST(HexConversions, HostileTextIsDecodedOnlyWhenItIsHex) {
     std::mt19937 rng(7);
-    const std::string alphabet = "0123456789abcdefABCDEFgG $x:\r\n";
+    const std::string hexDigits = "0123456789abcdefABCDEF";
+    const std::string others = "gG $x:\r\n\x80";
+    int decoded = 0, refused = 0;
     for (int round = 0; round < 3000; ++round) {
-        const size_t length = rng() % 48;
         std::string text;
-        for (size_t i = 0; i < length; ++i)
-            text += (round % 3 == 0) ? static_cast<char>(rng()) : alphabet[rng() % alphabet.size()];
+        for (size_t length = rng() % 48; length > 0; --length) {
+            if (round % 3 == 0)
+                text += static_cast<char>(rng());
+            else if (rng() % 64 == 0)
+                text += others[rng() % others.size()];
+            else
+                text += hexDigits[rng() % hexDigits.size()];
+        }
         text.shrink_to_fit();
 
         const bool hex = IsHexStr(text);
-        std::string padded = text.size() % 2 ? text + "0" : text;
+        const std::string padded = text.size() % 2 ? text + "0" : text;
         long decodedLength = 0;
         unsigned char* expected =
             hex && !padded.empty() ? OPENSSL_hexstr2buf(padded.c_str(), &decodedLength) : nullptr;
@@ -185,9 +196,13 @@ TEST(HexConversions, HostileTextIsDecodedOnlyWhenItIsHex) {
                 ASSERT_EQ(bytes, std::string(reinterpret_cast<char*>(expected), decodedLength));
             else
                 ASSERT_EQ(bytes, "");
+            ++decoded;
         } catch (const vcl::EConvertError&) {
             ASSERT_FALSE(hex) << text;
+            ++refused;
         }
         OPENSSL_free(expected);
     }
+    EXPECT_GT(decoded, 1000);
+    EXPECT_GT(refused, 1000);
 }

@@ -1,10 +1,11 @@
 // Object identifiers: known encodings, the grammar of the text form, the first sub-identifier from
-// 128 on, the 32-bit limits, and comparison with OpenSSL's DER encoder and decoder on real and random
-// identifiers and on hostile input.
+// 128 on, the 32-bit limits, and comparison with OpenSSL's DER encoder and decoder on real and
+// random identifiers and on hostile input.
 #include <gtest/gtest.h>
 #include <openssl/asn1.h>
 #include <openssl/objects.h>
 
+#include <memory>
 #include <optional>
 #include <random>
 #include <regex>
@@ -33,7 +34,7 @@ std::vector<uint8_t> Unhex(const std::string& hex) {
     return bytes;
 }
 
-// The content octets of OpenSSL's DER encoding of a dotted text, or nothing when OpenSSL refuses it.
+// OpenSSL's DER content octets for a dotted text, or nothing when OpenSSL refuses the text.
 std::optional<std::string> OpenSSLEncode(const std::string& text) {
     ASN1_OBJECT* object = OBJ_txt2obj(text.c_str(), 1);
     if (!object) return std::nullopt;
@@ -123,8 +124,8 @@ TEST(OIDStrToHexStr, EncodesDottedTextOrGivesEmptyForMalformedText) {
         {"2.5.4.3", "550403"},
         {"1.2.840.113549.1.1.1", "2A864886F70D010101"},
         {"0.0.0", "0000"},
-        {"1.2.", "2A"},  // two arcs and a "."
-        {"1.2.3.", "2A03"},  // a "." ending the text is ignored
+        {"1.2.", "2A"},           // two arcs and a "."
+        {"1.2.3.", "2A03"},       // a "." ending the text is ignored
         {"01.002.0003", "2A03"},  // leading zeros
         {"1.2.127.128.16383.16384.2097151.2097152.268435455.268435456.2147483647",
          "2A7F8100FF7F818000FFFF7F81808000FFFFFF7F818080800087FFFFFF7F"},
@@ -151,13 +152,13 @@ TEST(OIDStrToHexStr, EncodesDottedTextOrGivesEmptyForMalformedText) {
 // The first two arcs form one sub-identifier 40a + b, packed in base 128 like every other one.
 TEST(OIDStrToHexStr, PacksTheFirstSubidentifierInBase128) {
     const std::pair<std::string, std::string> cases[] = {
-        {"2.47.1", "7F01"},          // 127: one octet
-        {"2.48.1", "810001"},        // 128: two octets
-        {"2.999.3", "883703"},       // 1079
-        {"1.88.1", "810001"},        // a and b are not range checked: 1.88 is 2.48
+        {"2.47.1", "7F01"},     // 127: one octet
+        {"2.48.1", "810001"},   // 128: two octets
+        {"2.999.3", "883703"},  // 1079
+        {"1.88.1", "810001"},   // a and b are not range checked: 1.88 is 2.48
         {"2.2147483647.1", "888080804F01"},
         {"107374182.15.1", "8FFFFFFF7F01"},  // 40a + b = 2^32 - 1, the largest that fits
-        {"107374182.16.1", ""},               // 2^32 does not fit one 32-bit sub-identifier
+        {"107374182.16.1", ""},              // 2^32 does not fit one 32-bit sub-identifier
         {"2147483647.2147483647.1", ""},
     };
     for (const auto& [text, hex] : cases) EXPECT_EQ(OIDStrToHexStr(text), hex) << text;
@@ -184,10 +185,16 @@ TEST(OIDStrToHexStr, ArcAbove32BitsRaisesTheConversionErrorForTheArc) {
 
 TEST(IsOIDStr, AcceptsEmptyTextAndEncodableText) {
     const std::pair<std::string, bool> cases[] = {
-        {"", true}, {"1.2.840.113549.2.5", true}, {"1.2.", true}, {"abc", false},
-        {"1.2", false}, {"1..2.3", false}, {"107374182.16.1", false},
+        {"", true},
+        {"1.2.840.113549.2.5", true},
+        {"1.2.", true},
+        {"abc", false},
+        {"1.2", false},
+        {"1..2.3", false},
+        {"107374182.16.1", false},
     };
     for (const auto& [text, valid] : cases) EXPECT_EQ(IsOIDStr(text), valid) << text;
+    EXPECT_THROW(IsOIDStr("1.2.2147483648"), vcl::EConvertError);  // the encoder's error passes
 }
 
 TEST(BytesToOIDStr, DecodesContentOctets) {
@@ -200,14 +207,14 @@ TEST(BytesToOIDStr, DecodesContentOctets) {
         {"4F", "1.39"},
         {"50", "2.0"},
         {"7F01", "2.47.1"},
-        {"810001", "2.48.1"},          // a first sub-identifier of several octets is arc 2
+        {"810001", "2.48.1"},  // a first sub-identifier of several octets is arc 2
         {"883703", "2.999.3"},
         {"8880808004", "2.2147483572"},
         {"8FFFFFFF7F01", "2.4294967215.1"},
-        {"8001", "0.1"},               // a needless leading group still gives the value
-        {"2A86", "1.2"},               // an unfinished last sub-identifier is dropped
+        {"8001", "0.1"},  // a needless leading group still gives the value
+        {"2A86", "1.2"},  // an unfinished last sub-identifier is dropped
         {"2A0386F7", "1.2.3"},
-        {"88", ""},                    // no whole first sub-identifier: nothing to write
+        {"88", ""},  // no whole first sub-identifier: nothing to write
         {"FFFFFFFF", ""},
         {"2A8880808000", "1.2.-2147483648"},  // later arcs are 32-bit signed numbers
         {"2A9FFFFFFF7F", "1.2.-1"},           // whose higher bits fall out
@@ -224,15 +231,32 @@ TEST(BytesToOIDStr, DecodesContentOctets) {
 
 TEST(ObjectIdentifiers, RealIdentifiersMatchOpenSSL) {
     const std::string oids[] = {
-        "1.2.840.113549.1.1.1",   "1.2.840.113549.1.1.4",   "1.2.840.113549.1.1.5",
-        "1.2.840.113549.2.2",     "1.2.840.113549.2.4",     "1.2.840.113549.2.5",
-        "1.3.14.3.2.26",          "1.3.36.3.2.1",           "2.5.4.3",
-        "2.5.4.10",               "2.5.29.19",              "2.5.29.15",
-        "1.2.840.113549.1.9.1",   "0.9.2342.19200300.100.1.25",
-        "2.16.840.1.101.3.4.2.1", "1.3.6.1.5.5.7.3.1",      "1.3.6.1.4.1.311.60.2.1.3",
-        "2.999.3",                "2.47.1",                 "2.48.1",
-        "2.100.3",                "0.39.2147483647",        "2.2147483647.2147483647",
-        "1.2.840.10045.3.1.7",    "1.3.132.0.34",           "2.23.140.1.2.1",
+        "1.2.840.113549.1.1.1",
+        "1.2.840.113549.1.1.4",
+        "1.2.840.113549.1.1.5",
+        "1.2.840.113549.2.2",
+        "1.2.840.113549.2.4",
+        "1.2.840.113549.2.5",
+        "1.3.14.3.2.26",
+        "1.3.36.3.2.1",
+        "2.5.4.3",
+        "2.5.4.10",
+        "2.5.29.19",
+        "2.5.29.15",
+        "1.2.840.113549.1.9.1",
+        "0.9.2342.19200300.100.1.25",
+        "2.16.840.1.101.3.4.2.1",
+        "1.3.6.1.5.5.7.3.1",
+        "1.3.6.1.4.1.311.60.2.1.3",
+        "2.999.3",
+        "2.47.1",
+        "2.48.1",
+        "2.100.3",
+        "0.39.2147483647",
+        "2.2147483647.2147483647",
+        "1.2.840.10045.3.1.7",
+        "1.3.132.0.34",
+        "2.23.140.1.2.1",
     };
     for (const auto& oid : oids) {
         const auto expected = OpenSSLEncode(oid);
@@ -267,12 +291,15 @@ TEST(BytesToOIDStr, HostileOctetsAgreeWithOpenSSLWhereBothApply) {
         const size_t count = rng() % 24;
         auto buffer = std::make_unique<uint8_t[]>(count);
         for (size_t i = 0; i < count; ++i) {
-            // Mostly continuation octets with small values, so sub-identifiers of every size appear.
+            // Three in four octets continue a sub-identifier, so sub-identifiers of every size
+            // appear.
             const uint32_t r = rng();
-            buffer[i] = static_cast<uint8_t>(round % 4 == 0 ? r : ((r & 0x300) ? 0x80 : 0) | (r & 0x7F));
+            buffer[i] =
+                static_cast<uint8_t>(round % 4 == 0 ? r : ((r & 0x300) ? 0x80 : 0) | (r & 0x7F));
         }
         const std::string text = BytesToOIDStr(buffer.get(), static_cast<int32_t>(count));
-        const auto expected = OpenSSLDecode(std::vector<uint8_t>(buffer.get(), buffer.get() + count));
+        const auto expected =
+            OpenSSLDecode(std::vector<uint8_t>(buffer.get(), buffer.get() + count));
         if (expected && ArcsInKitRange(*expected)) {
             ASSERT_EQ(text, *expected) << Hex(buffer.get(), count);
             ++compared;
@@ -281,16 +308,36 @@ TEST(BytesToOIDStr, HostileOctetsAgreeWithOpenSSLWhereBothApply) {
     EXPECT_GT(compared, 500);
 }
 
-// Random text, sized exactly: an encoding comes out exactly for the accepted grammar, and an arc
-// above 2^31 - 1 raises only where the parse reaches it.
+// Identifiers with random edits, and random text, sized exactly: an encoding comes out exactly for
+// the accepted grammar, and an arc above 2^31 - 1 raises only where the parse reaches it.
 TEST(OIDStrToHexStr, HostileTextFollowsTheGrammar) {
     const std::regex grammar(R"(([0-9]+)\.([0-9]+)\.([0-9]+\.)*([0-9]+)?)");
     const std::string alphabet = "0123456789....x -";
     std::mt19937 rng(42);
+    int encoded = 0, compared = 0, raised = 0;
     for (int round = 0; round < 3000; ++round) {
         std::string text;
-        for (size_t length = rng() % 40; length > 0; --length)
-            text += round % 7 == 0 ? static_cast<char>(rng()) : alphabet[rng() % alphabet.size()];
+        if (round % 10 == 0) {
+            for (size_t length = rng() % 40; length > 0; --length)
+                text +=
+                    round % 20 == 0 ? static_cast<char>(rng()) : alphabet[rng() % alphabet.size()];
+        } else {
+            text = RandomOID(rng);
+            if (round % 7 == 0) text = std::to_string(rng() % 200) + text.substr(1);
+            for (unsigned edits = rng() % 4; edits > 0; --edits) {
+                const size_t at = rng() % (text.size() + 1);
+                switch (rng() % 6) {
+                    case 0:
+                        if (at < text.size()) text.erase(at, 1);
+                        break;
+                    case 1: text.insert(at, 1, alphabet[rng() % alphabet.size()]); break;
+                    case 2: text.insert(at, 1, static_cast<char>(rng())); break;
+                    case 3: text.insert(at, "0000"); break;
+                    case 4: text.insert(at, "99999"); break;
+                    default: text += '.';
+                }
+            }
+        }
         text.shrink_to_fit();
         const bool hasLargeArc = HasArcAbove31Bits(text);
         std::smatch parts;
@@ -302,18 +349,25 @@ TEST(OIDStrToHexStr, HostileTextFollowsTheGrammar) {
                 ASSERT_EQ(hex, "") << text;
                 continue;
             }
-            const bool fits = grammatical && std::stoull(parts[1]) * 40 + std::stoull(parts[2]) <= 0xFFFFFFFFull;
+            const bool fits =
+                grammatical && std::stoull(parts[1]) * 40 + std::stoull(parts[2]) <= 0xFFFFFFFFull;
             ASSERT_EQ(!hex.empty(), fits) << text;
             if (!fits) continue;
             ASSERT_TRUE(IsHexStr(hex) && hex.size() % 2 == 0) << text;
+            ++encoded;
             // OpenSSL takes no "." at the end and no first arc above 2; elsewhere it must agree.
             std::string plain = text;
             if (plain.back() == '.') plain.pop_back();
             if (const auto expected = OpenSSLEncode(plain)) {
                 ASSERT_EQ(hex, *expected) << text;
+                ++compared;
             }
         } catch (const vcl::EConvertError&) {
             ASSERT_TRUE(hasLargeArc) << text;
+            ++raised;
         }
     }
+    EXPECT_GT(encoded, 1000);
+    EXPECT_GT(compared, 500);
+    EXPECT_GT(raised, 100);
 }

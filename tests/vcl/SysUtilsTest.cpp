@@ -39,14 +39,14 @@ TEST(StrToInt, AcceptsDecimalAndDollarHex) {
     struct Case {
         const char* text;
         int32_t value;
-    } cases[] = {{"0", 0},       {"-17", -17},          {" 42 ", 42},         {"+9", 9},
+    } cases[] = {{"0", 0},       {"-17", -17},          {" 42", 42},         {"+9", 9},
                  {"$FF", 255},   {"$ff", 255},          {"$7FFFFFFF", 2147483647},
                  {"$FFFFFFFF", -1}, {"-2147483648", INT32_MIN}, {"0x10", 16}};
     for (const auto& c : cases) EXPECT_EQ(StrToInt(c.text), c.value) << c.text;
 }
 
 TEST(StrToInt, RejectsWithTheClassicMessage) {
-    for (const char* text : {"", "abc", "12a", "$", "$G1", "2147483648", "-2147483649", "$100000000", "1 2"}) {
+    for (const char* text : {"", "abc", "12a", "$", "$G1", "2147483648", "-2147483649", "$100000000", "1 2", "42 ", "$A "}) {
         try {
             StrToInt(text);
             ADD_FAILURE() << "accepted " << text;

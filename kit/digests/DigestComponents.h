@@ -1,0 +1,95 @@
+// Digest components: one set of entry points over every digest, the last value kept inside.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "KXComponent.h"
+#include "MDX.h"
+
+namespace kx {
+
+using vcl::TStream;
+using vcl::TStrings;
+
+class TKX_Digest : public TKX_Component {
+public:
+    VCL_DECLARE_CLASS(TKX_Digest)
+    explicit TKX_Digest(TComponent* AOwner);
+
+    void CalcDigest(const void* Data, uint32_t Size);
+    String CalcDigestOfString(const String& S);
+    String CalcDigestOfHexStr(const String& HexStr);
+    String CalcDigestOfLines(TStrings* Lines);
+    void CalcDigestOfStream(TStream* Stream);  // leaves the stream at its end
+    void CalcDigestOfFile(const String& FileName);
+    String GetDigestHex();
+    // The last digest value, all zeros before the first calculation; valid until the next one.
+    virtual const uint8_t* GetDigest() = 0;
+    int32_t GetDigestByteLen() const { return FDigestByteLen; }
+
+    const TNotifyEvent& GetOnBeforeCalcDigest() const { return FOnBeforeCalcDigest; }
+    void SetOnBeforeCalcDigest(const TNotifyEvent& Value) { FOnBeforeCalcDigest = Value; }
+    const TNotifyEvent& GetOnAfterCalcDigest() const { return FOnAfterCalcDigest; }
+    void SetOnAfterCalcDigest(const TNotifyEvent& Value) { FOnAfterCalcDigest = Value; }
+
+protected:
+    virtual void DoCalcDigest(const void* Data, uint32_t Size) = 0;
+    int32_t FDigestByteLen = 0;
+
+private:
+    TNotifyEvent FOnBeforeCalcDigest, FOnAfterCalcDigest;
+};
+
+inline constexpr char sOIDMD2[] = "1.2.840.113549.2.2";
+inline constexpr char sOIDMD4[] = "1.2.840.113549.2.4";
+inline constexpr char sOIDMD5[] = "1.2.840.113549.2.5";
+inline constexpr char sOIDSHA1[] = "1.2.840.113549.2.7";
+
+// MD2, MD4 or MD5, as the object identifier names (MD5 for any other identifier).
+class TKX_DigestMDX : public TKX_Digest {
+public:
+    VCL_DECLARE_CLASS(TKX_DigestMDX)
+    explicit TKX_DigestMDX(TComponent* AOwner);
+    const uint8_t* GetDigest() override { return FDigest.data(); }
+    TMDXVersion GetVersion() const;
+    void SetVersion(TMDXVersion Value);  // sets ObjectID to the version's identifier
+
+protected:
+    void DoCalcDigest(const void* Data, uint32_t Size) override;
+
+private:
+    std::array<uint8_t, 16> FDigest{};
+};
+
+class TKX_DigestSHA1 : public TKX_Digest {
+public:
+    VCL_DECLARE_CLASS(TKX_DigestSHA1)
+    explicit TKX_DigestSHA1(TComponent* AOwner);
+    const uint8_t* GetDigest() override { return FDigest.data(); }
+
+protected:
+    void DoCalcDigest(const void* Data, uint32_t Size) override;
+
+private:
+    std::array<uint8_t, 20> FDigest{};
+};
+
+class TKX_DigestRIPEMD160 : public TKX_Digest {
+public:
+    VCL_DECLARE_CLASS(TKX_DigestRIPEMD160)
+    explicit TKX_DigestRIPEMD160(TComponent* AOwner);
+    const uint8_t* GetDigest() override { return FDigest.data(); }
+
+protected:
+    void DoCalcDigest(const void* Data, uint32_t Size) override;
+
+private:
+    std::array<uint8_t, 20> FDigest{};
+};
+
+// A new digest component, without owner, for an MD2, MD4, MD5 or SHA-1 identifier; null for any
+// other. The caller owns it.
+TKX_Digest* CreateDigest(const String& ObjectID);
+
+}  // namespace kx

@@ -1,0 +1,222 @@
+// SHA-1: eighty steps in four groups of twenty over big-endian words. The portable compression
+// keeps the message schedule as a ring of sixteen words, each new word replacing the one sixteen
+// places back; on x86 processors with the SHA extensions their instructions do the same work
+// several times faster.
+#include "SHA1.h"
+
+#include "BlockDigest.h"
+#include "KXUtils.h"
+#include "SHA1Blocks.h"
+
+#ifdef KX_SHA1_EXTENSIONS
+#include <cpuid.h>
+#include <immintrin.h>
+
+#include <utility>
+#endif
+
+namespace kx {
+namespace {
+
+inline uint32_t Choose(uint32_t x, uint32_t y, uint32_t z) { return z ^ (x & (y ^ z)); }
+inline uint32_t Parity(uint32_t x, uint32_t y, uint32_t z) { return x ^ y ^ z; }
+inline uint32_t Majority(uint32_t x, uint32_t y, uint32_t z) { return (x & y) | (z & (x | y)); }
+
+constexpr uint32_t kRound1 = 0x5A827999;
+constexpr uint32_t kRound2 = 0x6ED9EBA1;
+constexpr uint32_t kRound3 = 0x8F1BBCDC;
+constexpr uint32_t kRound4 = 0xCA62C1D6;
+
+// Word t of the schedule (t >= 16): the XOR of the words 3, 8, 14 and 16 places back, rotated by one.
+template <int t>
+inline uint32_t Expand(uint32_t (&w)[16]) {
+    return w[t & 15] = ROTATE_LEFT(w[(t - 3) & 15] ^ w[(t - 8) & 15] ^ w[(t - 14) & 15] ^ w[t & 15], 1);
+}
+
+// Instead of shifting the five words along, each step adds into the word that would become the new
+// "a"; the callers rotate the argument order.
+template <uint32_t (*Round)(uint32_t, uint32_t, uint32_t), uint32_t K>
+inline void Step(uint32_t a, uint32_t& b, uint32_t c, uint32_t d, uint32_t& e, uint32_t w) {
+    e += ROTATE_LEFT(a, 5) + Round(b, c, d) + w + K;
+    b = ROTATE_LEFT(b, 30);
+}
+
+}  // namespace
+
+void detail::SHA1CompressPortable(std::array<uint32_t, 5>& state, const uint8_t* blocks, size_t blockCount) {
+    uint32_t h0 = state[0], h1 = state[1], h2 = state[2], h3 = state[3], h4 = state[4];
+    for (; blockCount != 0; --blockCount, blocks += detail::kDigestBlockSize) {
+        uint32_t x[16];
+        for (int i = 0; i < 16; ++i) x[i] = detail::LoadWord<detail::TByteOrder::BigEndian>(blocks + 4 * i);
+        uint32_t a = h0, b = h1, c = h2, d = h3, e = h4;
+
+        Step<Choose, kRound1>(a, b, c, d, e, x[0]);
+        Step<Choose, kRound1>(e, a, b, c, d, x[1]);
+        Step<Choose, kRound1>(d, e, a, b, c, x[2]);
+        Step<Choose, kRound1>(c, d, e, a, b, x[3]);
+        Step<Choose, kRound1>(b, c, d, e, a, x[4]);
+        Step<Choose, kRound1>(a, b, c, d, e, x[5]);
+        Step<Choose, kRound1>(e, a, b, c, d, x[6]);
+        Step<Choose, kRound1>(d, e, a, b, c, x[7]);
+        Step<Choose, kRound1>(c, d, e, a, b, x[8]);
+        Step<Choose, kRound1>(b, c, d, e, a, x[9]);
+        Step<Choose, kRound1>(a, b, c, d, e, x[10]);
+        Step<Choose, kRound1>(e, a, b, c, d, x[11]);
+        Step<Choose, kRound1>(d, e, a, b, c, x[12]);
+        Step<Choose, kRound1>(c, d, e, a, b, x[13]);
+        Step<Choose, kRound1>(b, c, d, e, a, x[14]);
+        Step<Choose, kRound1>(a, b, c, d, e, x[15]);
+        Step<Choose, kRound1>(e, a, b, c, d, Expand<16>(x));
+        Step<Choose, kRound1>(d, e, a, b, c, Expand<17>(x));
+        Step<Choose, kRound1>(c, d, e, a, b, Expand<18>(x));
+        Step<Choose, kRound1>(b, c, d, e, a, Expand<19>(x));
+
+        Step<Parity, kRound2>(a, b, c, d, e, Expand<20>(x));
+        Step<Parity, kRound2>(e, a, b, c, d, Expand<21>(x));
+        Step<Parity, kRound2>(d, e, a, b, c, Expand<22>(x));
+        Step<Parity, kRound2>(c, d, e, a, b, Expand<23>(x));
+        Step<Parity, kRound2>(b, c, d, e, a, Expand<24>(x));
+        Step<Parity, kRound2>(a, b, c, d, e, Expand<25>(x));
+        Step<Parity, kRound2>(e, a, b, c, d, Expand<26>(x));
+        Step<Parity, kRound2>(d, e, a, b, c, Expand<27>(x));
+        Step<Parity, kRound2>(c, d, e, a, b, Expand<28>(x));
+        Step<Parity, kRound2>(b, c, d, e, a, Expand<29>(x));
+        Step<Parity, kRound2>(a, b, c, d, e, Expand<30>(x));
+        Step<Parity, kRound2>(e, a, b, c, d, Expand<31>(x));
+        Step<Parity, kRound2>(d, e, a, b, c, Expand<32>(x));
+        Step<Parity, kRound2>(c, d, e, a, b, Expand<33>(x));
+        Step<Parity, kRound2>(b, c, d, e, a, Expand<34>(x));
+        Step<Parity, kRound2>(a, b, c, d, e, Expand<35>(x));
+        Step<Parity, kRound2>(e, a, b, c, d, Expand<36>(x));
+        Step<Parity, kRound2>(d, e, a, b, c, Expand<37>(x));
+        Step<Parity, kRound2>(c, d, e, a, b, Expand<38>(x));
+        Step<Parity, kRound2>(b, c, d, e, a, Expand<39>(x));
+
+        Step<Majority, kRound3>(a, b, c, d, e, Expand<40>(x));
+        Step<Majority, kRound3>(e, a, b, c, d, Expand<41>(x));
+        Step<Majority, kRound3>(d, e, a, b, c, Expand<42>(x));
+        Step<Majority, kRound3>(c, d, e, a, b, Expand<43>(x));
+        Step<Majority, kRound3>(b, c, d, e, a, Expand<44>(x));
+        Step<Majority, kRound3>(a, b, c, d, e, Expand<45>(x));
+        Step<Majority, kRound3>(e, a, b, c, d, Expand<46>(x));
+        Step<Majority, kRound3>(d, e, a, b, c, Expand<47>(x));
+        Step<Majority, kRound3>(c, d, e, a, b, Expand<48>(x));
+        Step<Majority, kRound3>(b, c, d, e, a, Expand<49>(x));
+        Step<Majority, kRound3>(a, b, c, d, e, Expand<50>(x));
+        Step<Majority, kRound3>(e, a, b, c, d, Expand<51>(x));
+        Step<Majority, kRound3>(d, e, a, b, c, Expand<52>(x));
+        Step<Majority, kRound3>(c, d, e, a, b, Expand<53>(x));
+        Step<Majority, kRound3>(b, c, d, e, a, Expand<54>(x));
+        Step<Majority, kRound3>(a, b, c, d, e, Expand<55>(x));
+        Step<Majority, kRound3>(e, a, b, c, d, Expand<56>(x));
+        Step<Majority, kRound3>(d, e, a, b, c, Expand<57>(x));
+        Step<Majority, kRound3>(c, d, e, a, b, Expand<58>(x));
+        Step<Majority, kRound3>(b, c, d, e, a, Expand<59>(x));
+
+        Step<Parity, kRound4>(a, b, c, d, e, Expand<60>(x));
+        Step<Parity, kRound4>(e, a, b, c, d, Expand<61>(x));
+        Step<Parity, kRound4>(d, e, a, b, c, Expand<62>(x));
+        Step<Parity, kRound4>(c, d, e, a, b, Expand<63>(x));
+        Step<Parity, kRound4>(b, c, d, e, a, Expand<64>(x));
+        Step<Parity, kRound4>(a, b, c, d, e, Expand<65>(x));
+        Step<Parity, kRound4>(e, a, b, c, d, Expand<66>(x));
+        Step<Parity, kRound4>(d, e, a, b, c, Expand<67>(x));
+        Step<Parity, kRound4>(c, d, e, a, b, Expand<68>(x));
+        Step<Parity, kRound4>(b, c, d, e, a, Expand<69>(x));
+        Step<Parity, kRound4>(a, b, c, d, e, Expand<70>(x));
+        Step<Parity, kRound4>(e, a, b, c, d, Expand<71>(x));
+        Step<Parity, kRound4>(d, e, a, b, c, Expand<72>(x));
+        Step<Parity, kRound4>(c, d, e, a, b, Expand<73>(x));
+        Step<Parity, kRound4>(b, c, d, e, a, Expand<74>(x));
+        Step<Parity, kRound4>(a, b, c, d, e, Expand<75>(x));
+        Step<Parity, kRound4>(e, a, b, c, d, Expand<76>(x));
+        Step<Parity, kRound4>(d, e, a, b, c, Expand<77>(x));
+        Step<Parity, kRound4>(c, d, e, a, b, Expand<78>(x));
+        Step<Parity, kRound4>(b, c, d, e, a, Expand<79>(x));
+        h0 += a;
+        h1 += b;
+        h2 += c;
+        h3 += d;
+        h4 += e;
+    }
+    state = {h0, h1, h2, h3, h4};
+}
+
+#ifdef KX_SHA1_EXTENSIONS
+#define KX_SHA_EXTENSIONS_TARGET [[gnu::target("sha,ssse3,sse4.1")]]
+
+namespace {
+
+// Steps 4G..4G+3. msg[G % 4] holds the schedule words of this group (computed here from the four
+// groups before it once the sixteen message words are used up); abcdBefore keeps the a..d that
+// the previous group started from, whose "a" rotated by 30 is this group's e.
+template <int G>
+KX_SHA_EXTENSIONS_TARGET inline void FourSteps(__m128i& abcd, __m128i& abcdBefore, __m128i& e, __m128i (&msg)[4]) {
+    if constexpr (G >= 4) {
+        msg[G % 4] = _mm_sha1msg2_epu32(
+            _mm_xor_si128(_mm_sha1msg1_epu32(msg[G % 4], msg[(G + 1) % 4]), msg[(G + 2) % 4]), msg[(G + 3) % 4]);
+    }
+    if constexpr (G == 0)
+        e = _mm_add_epi32(e, msg[0]);
+    else
+        e = _mm_sha1nexte_epu32(abcdBefore, msg[G % 4]);
+    abcdBefore = abcd;
+    abcd = _mm_sha1rnds4_epu32(abcd, e, G / 5);
+}
+
+template <int... G>
+KX_SHA_EXTENSIONS_TARGET inline void EightySteps(__m128i& abcd, __m128i& abcdBefore, __m128i& e, __m128i (&msg)[4],
+                        std::integer_sequence<int, G...>) {
+    (FourSteps<G>(abcd, abcdBefore, e, msg), ...);
+}
+
+}  // namespace
+
+bool detail::SHA1ExtensionsAvailable() {
+    unsigned eax, ebx, ecx, edx;
+    if (!__get_cpuid(1, &eax, &ebx, &ecx, &edx)) return false;
+    const bool ssse3 = ecx & bit_SSSE3, sse41 = ecx & bit_SSE4_1;
+    if (!__get_cpuid_count(7, 0, &eax, &ebx, &ecx, &edx)) return false;
+    return ssse3 && sse41 && (ebx & bit_SHA);
+}
+
+// The instructions want a..d in one register with "a" in the top lane, and e alone in the top lane
+// of another.
+KX_SHA_EXTENSIONS_TARGET void detail::SHA1CompressExtensions(std::array<uint32_t, 5>& state, const uint8_t* blocks, size_t blockCount) {
+    const __m128i bigEndianWords = _mm_set_epi64x(0x0001020304050607, 0x08090A0B0C0D0E0F);
+    __m128i abcd = _mm_shuffle_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(state.data())), 0x1B);
+    __m128i e = _mm_set_epi32(static_cast<int>(state[4]), 0, 0, 0);
+    for (; blockCount != 0; --blockCount, blocks += detail::kDigestBlockSize) {
+        const __m128i abcdSaved = abcd, eSaved = e;
+        __m128i msg[4];
+        for (int i = 0; i < 4; ++i)
+            msg[i] = _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(blocks + 16 * i)), bigEndianWords);
+        __m128i abcdBefore = abcd;
+        EightySteps(abcd, abcdBefore, e, msg, std::make_integer_sequence<int, 20>{});
+        abcd = _mm_add_epi32(abcd, abcdSaved);
+        e = _mm_sha1nexte_epu32(abcdBefore, eSaved);
+    }
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(state.data()), _mm_shuffle_epi32(abcd, 0x1B));
+    state[4] = static_cast<uint32_t>(_mm_extract_epi32(e, 3));
+}
+
+#endif
+
+namespace {
+
+void CompressBlocks(std::array<uint32_t, 5>& state, const uint8_t* blocks, size_t blockCount) {
+#ifdef KX_SHA1_EXTENSIONS
+    static const bool useExtensions = detail::SHA1ExtensionsAvailable();
+    if (useExtensions) return detail::SHA1CompressExtensions(state, blocks, blockCount);
+#endif
+    detail::SHA1CompressPortable(state, blocks, blockCount);
+}
+
+}  // namespace
+
+std::array<uint8_t, 20> ExtractDigestSHA1(const void* Data, uint32_t Count) {
+    return detail::DigestMessage<detail::TByteOrder::BigEndian, 5, CompressBlocks>(
+        Data, Count, detail::kInitialChaining5);
+}
+
+}  // namespace kx

@@ -1,0 +1,26 @@
+// The divisor cache of the cached-reciprocal division, shared by modular exponentiation and the
+// primality test.
+#pragma once
+
+#include <cstdint>
+
+#include "KXGtMath.h"
+
+namespace kx::giant {
+
+// divisor D, reciprocal floor(2^(2*bits) / D), bits = bitlen(D - 1); all zero until the first
+// gtodivisor on the thread.
+struct TDivisorCache {
+    TGiantInt divisor;
+    TGiantInt reciprocal;
+    int32_t bits;
+};
+
+TDivisorCache& divisor_cache();
+
+// n := n mod D and, when quotient is given, quotient := n div D, for a non-negative n, by the
+// cached reciprocal. scratch1 and scratch2 are pool temporaries distinct from n and quotient; they
+// may hold anything and are left in normal form.
+void reduce_by_reciprocal(GiantInt n, GiantInt quotient, GiantInt scratch1, GiantInt scratch2);
+
+}  // namespace kx::giant
