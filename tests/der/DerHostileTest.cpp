@@ -45,10 +45,9 @@ std::vector<uint8_t> SampleOctets() {
     nested->SetTagClass(2);
     nested->SetTag(3);
     nested->AddChild()->AddChild()->SetBoolVal(0xFF);
+    // Indefinite lengths for the innermost two levels only, inside definite-length ancestors.
     nested->GetChild(0)->GetChild(0)->SetUnlimited(true);
-    nested->SetUnlimited(false);
-    root.SetUnlimited(false);
-    tbs->SetUnlimited(false);
+    for (TDerNode* ancestor : {nested, tbs, &root}) ancestor->SetUnlimited(false);
     root.AddChild()->SetBitVal(std::string(130, 'A'));
     return dertest::Encoding(root);
 }

@@ -68,9 +68,12 @@ X509Ptr MakeCertificate(EVP_PKEY* key, const EVP_MD* digest) {
     X509_gmtime_adj(X509_getm_notAfter(cert.get()), 3600L * 24 * 365);
     X509_set_pubkey(cert.get(), key);
     X509_NAME* name = X509_get_subject_name(cert.get());
-    X509_NAME_add_entry_by_txt(name, "C", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("NL"), -1, -1, 0);
-    X509_NAME_add_entry_by_txt(name, "O", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("Test Org"), -1, -1, 0);
-    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_UTF8, reinterpret_cast<const unsigned char*>("t\xC3\xA9st"), -1, -1, 0);
+    const auto addEntry = [name](const char* field, int type, const char* value) {
+        X509_NAME_add_entry_by_txt(name, field, type, reinterpret_cast<const unsigned char*>(value), -1, -1, 0);
+    };
+    addEntry("C", MBSTRING_ASC, "NL");
+    addEntry("O", MBSTRING_ASC, "Test Org");
+    addEntry("CN", MBSTRING_UTF8, "t\xC3\xA9st");  // a UTF8String
     X509_set_issuer_name(cert.get(), name);
     AddExtension(cert.get(), NID_basic_constraints, "critical,CA:TRUE");
     AddExtension(cert.get(), NID_key_usage, "critical,keyCertSign,cRLSign,digitalSignature");

@@ -14,7 +14,8 @@ using namespace kx;
 namespace {
 
 std::string StreamText(vcl::TMemoryStream& stream) {
-    return std::string(reinterpret_cast<const char*>(stream.GetMemory()), static_cast<size_t>(stream.GetSize()));
+    const auto* text = reinterpret_cast<const char*>(stream.GetMemory());
+    return std::string(text, static_cast<size_t>(stream.GetSize()));
 }
 
 void PutText(vcl::TMemoryStream& stream, const std::string& text) {
@@ -93,13 +94,15 @@ TEST(DerPem, ReadsTheShapesItToleratesAndRefusesTheOthers) {
          "CERTIFICATE", "020105"},
         {"line feeds only, carriage returns only", "-----BEGIN X-----\rAgEF\r-----END X-----", true, "X",
          "020105"},
-        {"text before the dashes", "  key: -----BEGIN RSA PUBLIC KEY-----\nAgEF\nxx -----END RSA PUBLIC KEY-----\n",
+        {"text before the dashes",
+         "  key: -----BEGIN RSA PUBLIC KEY-----\nAgEF\nxx -----END RSA PUBLIC KEY-----\n",
          true, "RSA PUBLIC KEY", "020105"},
         {"titles that differ", "-----BEGIN CERTIFICATE-----\nAgEF\n-----END RSA PUBLIC KEY-----\n", false,
          "OLD", "0500"},
         {"one line", "-----BEGIN CERTIFICATE-----AgEF-----END CERTIFICATE-----", false, "OLD", "0500"},
         {"nothing", "", false, "OLD", "0500"},
-        {"text before the BEGIN line", "Certificate:\n" + std::string(kCertificateLines), false, "OLD", "0500"},
+        {"text before the BEGIN line", "Certificate:\n" + std::string(kCertificateLines), false, "OLD",
+         "0500"},
         {"text after the END line", std::string(kCertificateLines) + "trailer\n", false, "OLD", "0500"},
         {"empty body", "-----BEGIN CERTIFICATE-----\n-----END CERTIFICATE-----\n", false, "CERTIFICATE",
          "0500"},

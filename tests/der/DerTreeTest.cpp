@@ -206,6 +206,42 @@ TEST(DerTree, UnlimitedMarksTheWayToTheRoot) {
     EXPECT_EQ(dertest::OpenSSLPicture(dertest::Encoding(root)), "0.16{0.16*{0.4:AA},0.2:07}");
 }
 
+TEST(DerTree, EditingAParsedTreeKeepsLengthsInStep) {
+    struct Case {
+        const char* name;
+        std::function<void(TDerNode&)> edit;
+        const char* written;
+    } cases[] = {
+        {"longer value", [](TDerNode& r) { r.GetChild(0)->GetChild(0)->SetIntVal("0100"); },
+         "300B" "3004" "02020100" "0403AABBCC"},
+        {"shorter value", [](TDerNode& r) { r.GetChild(1)->SetOctVal(""); }, "3007" "3003" "020105" "0400"},
+        {"added child", [](TDerNode& r) { r.GetChild(0)->AddChild()->SetBoolVal(0); },
+         "300D" "3006" "020105" "010100" "0403AABBCC"},
+        {"inserted child", [](TDerNode& r) { r.InsertChild(0)->SetSmallVal(9); },
+         "300D" "020109" "3003" "020105" "0403AABBCC"},
+        {"deleted child", [](TDerNode& r) { delete r.GetChild(0)->DeleteChild(0); },
+         "3007" "3000" "0403AABBCC"},
+        {"high tag", [](TDerNode& r) { r.GetChild(1)->SetTag(40); }, "300B" "3003" "020105" "1F2803AABBCC"},
+        {"cleared child", [](TDerNode& r) { r.GetChild(1)->Clear(); }, "3007" "3003" "020105" "0400"},
+        {"long form reached", [](TDerNode& r) { r.GetChild(0)->GetChild(0)->SetIntVal(std::string(256, '1')); },
+         "30818B" "308183" "028180" "11111111"},
+        {"reparsed child", [](TDerNode& r) { r.GetChild(0)->SetDERCode("308005000000"); },
+         "300B" "3080" "0500" "0000" "0403AABBCC"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TDerNode root;
+        root.SetDERCode("300A" "3003" "020105" "0403AABBCC");
+        c.edit(root);
+        const std::string written = root.GetDERCode();
+        EXPECT_EQ(written.substr(0, std::string(c.written).size()), c.written);
+        TDerNode again;
+        again.SetDERCode(written);
+        EXPECT_EQ(Picture(again), Picture(root));
+        EXPECT_EQ(dertest::OpenSSLPicture(dertest::Encoding(root)), Picture(root));
+    }
+}
+
 TEST(DerTree, ConstructedFormWritesAnEmptySequence) {
     TDerNode name;
     name.SetTag(16);
