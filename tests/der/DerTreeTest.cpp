@@ -50,7 +50,7 @@ TEST(DerValues, SettersGiveTheirEncodingAndGettersReadItBack) {
              n.SetStrVal("AB");
          },
          "16024142", [](const TDerNode& n) { return n.GetStrVal(); }, "AB"},
-        {"context-specific keeps class and tag 0",
+        {"context class 2 keeps class and tag 0",
          [](TDerNode& n) {
              n.SetTagClass(2);
              n.SetSmallVal(5);
