@@ -1,6 +1,7 @@
 // The RC2, RC4, RC5, Blowfish, CAST, IDEA, SAFER and Skipjack components: key limits and
 // readiness, their own properties, the extended-key facts users can see, RC4's chunks, form files,
 // and every block mode compared with Crypto++ over the same cipher.
+#define CRYPTOPP_ENABLE_NAMESPACE_WEAK 1
 #include <cryptopp/arc4.h>
 #include <cryptopp/blowfish.h>
 #include <cryptopp/cast.h>
@@ -126,10 +127,11 @@ TEST_F(CipherComponents, KeyLimitsReadinessAndProductName) {
         // The length is refused before a byte of the key is read, so a short buffer is safe.
         const Bytes buffer = Random(300);
         EXPECT_THROW(cipher->SetUserKey(buffer.data(), c.maxKeyByteLen + 1), ErrorCipher);
-        if (c.maxKeyByteLen < buffer.size())
+        if (c.maxKeyByteLen < buffer.size()) {
             EXPECT_EQ(ErrorMessage([&] { cipher->SetUserKey(buffer.data(), c.maxKeyByteLen + 1); }),
                       vcl::Format("Key too long: %d bytes, must not exceed %d bytes",
                                   {c.maxKeyByteLen + 1, c.maxKeyByteLen}));
+        }
         EXPECT_EQ(cipher->GetKeyHexStr(), Hex(shortest));
         EXPECT_EQ(cipher->EncryptHexString("00112233445566778899"), before);
 
