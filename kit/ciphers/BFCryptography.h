@@ -1,4 +1,4 @@
-// TKX_BFCryptography1
+// The Blowfish component: keys of 0 to 72 bytes; an empty key runs on the unkeyed initial table.
 #pragma once
 
 #include "KXSymmCryptography.h"

@@ -1,4 +1,4 @@
-// TKX_CASTCryptography1
+// The CAST-128 component: keys of 0 to 16 bytes, padded with zeros, always with 16 rounds.
 #pragma once
 
 #include "KXSymmCryptography.h"

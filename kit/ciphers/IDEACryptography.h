@@ -1,4 +1,4 @@
-// TKX_IDEACryptography1
+// The IDEA component: 16-byte keys.
 #pragma once
 
 #include "KXSymmCryptography.h"

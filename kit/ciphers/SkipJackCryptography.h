@@ -1,4 +1,4 @@
-// TKX_SkipJackCryptography1
+// The Skipjack component: 10-byte keys.
 #pragma once
 
 #include "KXSymmCryptography.h"
