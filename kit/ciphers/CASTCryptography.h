@@ -13,10 +13,10 @@ public:
     uint32_t GetKeyMinByteLen() override { return 0; }
     uint32_t GetKeyMaxByteLen() override { return 16; }
     uint32_t CalcExtKeyByteLen() override;
-    void BlockEncrypt(void* Block) override;
-    void BlockDecrypt(void* Block) override;
 
 protected:
+    void BlockEncrypt(void* Block) override;
+    void BlockDecrypt(void* Block) override;
     void DoExpandKey() override;
 };
 

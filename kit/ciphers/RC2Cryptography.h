@@ -13,8 +13,6 @@ public:
     uint32_t GetKeyMinByteLen() override { return 1; }
     uint32_t GetKeyMaxByteLen() override { return 128; }
     uint32_t CalcExtKeyByteLen() override;
-    void BlockEncrypt(void* Block) override;
-    void BlockDecrypt(void* Block) override;
 
     uint32_t GetEffectiveBits() const { return FEffectiveBits; }
     void SetEffectiveBits(uint32_t Value) { SetEffBits(Value); }
@@ -23,6 +21,8 @@ public:
     void SetEffBits(uint32_t Value);
 
 protected:
+    void BlockEncrypt(void* Block) override;
+    void BlockDecrypt(void* Block) override;
     void DoExpandKey() override;
 
 private:

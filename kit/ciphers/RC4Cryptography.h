@@ -16,12 +16,12 @@ public:
     uint32_t CalcExtKeyByteLen() override;
     // The frame's mode loop, the only caller of these, is replaced; should anyone call them, they
     // apply the next block of key stream, which both encrypts and decrypts.
-    void BlockEncrypt(void* Block) override;
-    void BlockDecrypt(void* Block) override;
     // The mode always stays cmECB.
     void SetCipherMode(TCipherMode Value) override;
 
 protected:
+    void BlockEncrypt(void* Block) override;
+    void BlockDecrypt(void* Block) override;
     void DoEncrypt(void* Data, uint32_t Size) override;
     void DoDecrypt(void* Data, uint32_t Size) override;
     void DoExpandKey() override;

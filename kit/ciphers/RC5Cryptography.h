@@ -13,14 +13,14 @@ public:
     uint32_t GetKeyMinByteLen() override { return 0; }
     uint32_t GetKeyMaxByteLen() override { return 256; }
     uint32_t CalcExtKeyByteLen() override;
-    void BlockEncrypt(void* Block) override;
-    void BlockDecrypt(void* Block) override;
 
     int32_t GetNumRounds() const { return FNumRounds; }
     // Clamped to 12..31; a new value re-expands a key that is set.
     void SetNumRounds(int32_t Value);
 
 protected:
+    void BlockEncrypt(void* Block) override;
+    void BlockDecrypt(void* Block) override;
     void DoExpandKey() override;
 
 private:

@@ -14,8 +14,6 @@ public:
     uint32_t GetKeyMinByteLen() override { return 16; }
     uint32_t GetKeyMaxByteLen() override { return 16; }
     uint32_t CalcExtKeyByteLen() override;
-    void BlockEncrypt(void* Block) override;
-    void BlockDecrypt(void* Block) override;
 
     int32_t GetNumRounds() const { return FNumRounds; }
     // Clamped to 6..13; a new value re-expands a key that is set.
@@ -26,6 +24,8 @@ public:
     void SetUseSaferSK(bool Value) { FUseSaferSK = Value; }
 
 protected:
+    void BlockEncrypt(void* Block) override;
+    void BlockDecrypt(void* Block) override;
     void DoExpandKey() override;
 
 private:
