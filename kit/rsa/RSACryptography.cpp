@@ -351,14 +351,5 @@ void TKX_RSACryptography::Notification(TComponent* AComponent, vcl::TOperation O
 
 // ---- Encryption schemes and signatures ------------------------------------------------------------------
 
-void TKX_RSACryptography::DoEncrypt(void*, uint32_t) { Error(sRSAOperationsNotAvailable, {GetName()}); }
-
-void TKX_RSACryptography::DoDecrypt(void*, uint32_t) { Error(sRSAOperationsNotAvailable, {GetName()}); }
-
-void TKX_RSACryptography::DoSign(const void*, uint32_t) { Error(sRSAOperationsNotAvailable, {GetName()}); }
-
-void TKX_RSACryptography::DoVerify(const void*, uint32_t, const void*, uint32_t, String&, String&) {
-    Error(sRSAOperationsNotAvailable, {GetName()});
-}
 
 }  // namespace kx

@@ -10,10 +10,10 @@
 #include "KXAsymCryptography.h"
 #include "PrimeGenerator.h"
 #include "RSAKeyCoding.h"
+#include "RSAPadding.h"
 
 namespace kx {
 
-enum TRSAEncryptionScheme : uint8_t { esPkcs1, esOaep, esPlain };
 
 inline constexpr char sRSAMustHavePrimeGen[] =
     "RSA must have PrimeGenerator component property assigned to generate keys";
@@ -23,8 +23,20 @@ inline constexpr char sRSAEvenPublicExp[] = "RSA public exponent %d is even: it 
 inline constexpr char sRSANoKeyPair[] = "%s has no RSA key pair to export";
 inline constexpr char sRSAKeyPairModuliDiffer[] =
     "%s cannot export the RSA key pair: its public and private moduli differ";
-inline constexpr char sRSAOperationsNotAvailable[] =
-    "%s: RSA encryption, decryption and signatures are not available yet";
+inline constexpr char sNeedEncryptingDigest[] =
+    "%s must have EncryptionDigest component property assigned to operate on OAEP scheme";
+inline constexpr char sRSAKeyTooShortPkcs1[] = "RSA key too short (%d bits). Pkcs1 encryption scheme needs at least %d bits";
+inline constexpr char sRSAKeyTooShortOaep[] = "RSA key too short (%d bits). OAEP encryption scheme needs at least %d bits";
+inline constexpr char sRSAKeyTooShortPlain[] = "RSA key too short (%d bits). Plain encryption scheme needs at least %d bits";
+inline constexpr char sRSAEncryptError[] = "RSA encode error: '%s'";
+inline constexpr char sRSADecryptError[] = "RSA decode error: '%s'";
+inline constexpr char sSigningDigestOIDNull[] = "Signing digest '%s' must have valid object ID";
+inline constexpr char sSigningUnknownAlgorithm[] = "Trying to sign by unknown algorithm: '%s'";
+inline constexpr char sUnknownDigest[] = "Unknown digest algorithm OID: %s";
+inline constexpr char sSigningKeyTooShort[] = "Signing key length of %d bits is too short. Must be at least %d bits";
+inline constexpr char sRSAVerifyNullSignature[] = "Signature is null: '%s'";
+inline constexpr char sRSAVerifyInvalidFormat[] = "Invalid signature format: '%s'. Must be $01<$FF><DER>$00";
+inline constexpr char sRSAVerifyError[] = "RSA verify error: '%s'";
 
 inline constexpr char sRSAKeyPairPEMTitle[] = "RSA PRIVATE KEY";
 
@@ -114,6 +126,27 @@ protected:
     void DoVerify(const void* Data, uint32_t Size, const void* SignData, uint32_t SignSize, String& DigestOID,
                   String& DigestHex) override;
 
+    // ---- Encryption schemes: block loops into the result streams ------------------------------
+    void RSAEncryptPkcs1(void* Data, uint32_t Size);
+    void RSAEncryptOaep(void* Data, uint32_t Size);
+    void RSAEncryptPlain(void* Data, uint32_t Size);
+    void RSADecryptPkcs1(void* Data, uint32_t Size);
+    void RSADecryptOaep(void* Data, uint32_t Size);
+    void RSADecryptPlain(void* Data, uint32_t Size);
+    // Encoders write M octets into EM; decoders point Data into EM. False when the block does not fit
+    // or does not decode.
+    bool EmeEncodePkcs1(const void* Data, uint32_t DataLen, uint32_t M, uint8_t* EM);
+    bool EmeDecodePkcs1(uint8_t* EM, uint32_t M, uint32_t& DataLen, uint8_t*& Data);
+    bool EmeEncodeOaep(const void* Data, uint32_t DataLen, uint32_t M, uint8_t* EM);
+    bool EmeDecodeOaep(uint8_t* EM, uint32_t M, uint32_t& DataLen, uint8_t*& Data);
+    // Target := Target xor MGF1(Seed, MaskLen) over the encrypting digest.
+    void GenerateAndXorMask(const uint8_t* Seed, uint32_t SeedLen, uint32_t MaskLen, uint8_t* Target);
+
+    // ---- PKCS #1 v1.5 signatures ----------------------------------------------------------------
+    void RSASignPkcs1(const void* Data, uint32_t Size);
+    void RSAVerifyPkcs1(const void* Data, uint32_t Size, const void* SignData, uint32_t SignSize, String& DigestOID,
+                        String& DigestHex);
+
     void Notification(TComponent* AComponent, vcl::TOperation Operation) override;
     bool IsLinked(TComponent* AComponent) const override;
 
@@ -126,6 +159,14 @@ protected:
     UniqueGiantInt FKeyD, FKeyE, FKeyNPub, FKeyNPriv, FPrimeP, FPrimeQ;
 
 private:
+    void RequireEncryptingDigest();
+    // The modulus's bit count, after the scheme's minimum is checked.
+    int32_t CheckSchemeKeySize(GiantInt Modulus);
+    void EncryptBlocks(void* Data, uint32_t Size);
+    void DecryptBlocks(void* Data, uint32_t Size);
+    // The encrypting digest of EncodingParam, as octets.
+    String EncodingParamHash();
+
     // The key-pair DER of the current keys, after the checks that the export needs.
     String KeyPairBitStr();
     void ImportKeyPair(const String& BitStr);

@@ -1,0 +1,358 @@
+// The RSA component's encryption schemes (PKCS #1 v1.5, OAEP, plain) and PKCS #1 v1.5 signatures.
+#include <algorithm>
+#include <cstring>
+#include <memory>
+
+#include "KXDER.h"
+#include "KXUtils.h"
+#include "RSACryptography.h"
+#include "SecureRandom.h"
+
+namespace kx {
+
+namespace {
+
+constexpr int32_t kPkcs1MinBits = 89;
+constexpr int32_t kPlainMinBits = 9;  // a modulus of 8 bits or less holds no whole data octet
+
+// Ciphertext block length k and encoded block length m for a modulus of Bits bits.
+uint32_t CipherBlockLen(int32_t Bits) { return static_cast<uint32_t>(Bits + 7) / 8; }
+uint32_t EncodedBlockLen(int32_t Bits) { return static_cast<uint32_t>(Bits - 1) / 8; }
+
+// The DER DigestInfo: SEQUENCE { SEQUENCE { OID, NULL }, OCTET STRING digest }.
+String DigestInfo(const String& DigestOID, const String& DigestHex) {
+    TDerNode root;
+    TDerNode* algorithm = root.AddChild();
+    algorithm->AddChild()->SetOIDVal(DigestOID);
+    algorithm->AddChild()->SetTag(5);
+    root.AddChild()->SetOctVal(DigestHex);
+    return HexStrToStr(root.GetDERCode());
+}
+
+// 01h, FFh padding, 00h, then the DigestInfo: the m octets that a signature raises to d.
+String SignatureBlock(const String& Info, uint32_t M) {
+    String block(M, static_cast<char>(RSA_EMSA_PKCS1_PADC));
+    block[0] = static_cast<char>(RSA_EMSA_PKCS1_BEGIN);
+    block[M - Info.size() - 1] = static_cast<char>(RSA_EMSA_PKCS1_END);
+    std::memcpy(block.data() + (M - Info.size()), Info.data(), Info.size());
+    return block;
+}
+
+}  // namespace
+
+// ---- Scheme parameters --------------------------------------------------------------------------
+
+void TKX_RSACryptography::RequireEncryptingDigest() {
+    if (GetEncryptingDigest() == nullptr) Error(sNeedEncryptingDigest, {GetName()});
+}
+
+int32_t TKX_RSACryptography::CheckSchemeKeySize(GiantInt Modulus) {
+    const int32_t bits = bitlen(Modulus);
+    switch (FEncryptionScheme) {
+        case esPkcs1:
+            if (bits < kPkcs1MinBits) Error(sRSAKeyTooShortPkcs1, {bits, kPkcs1MinBits});
+            break;
+        case esOaep: {
+            const int32_t minBits = 16 * GetEncryptingDigest()->GetDigestByteLen() + 17;
+            if (bits < minBits) Error(sRSAKeyTooShortOaep, {bits, minBits});
+            break;
+        }
+        case esPlain:
+            if (bits < kPlainMinBits) Error(sRSAKeyTooShortPlain, {bits, kPlainMinBits});
+            break;
+    }
+    return bits;
+}
+
+// ---- Encryption ---------------------------------------------------------------------------------
+
+void TKX_RSACryptography::DoEncrypt(void* Data, uint32_t Size) {
+    FEncryptedData->Clear();
+    switch (FEncryptionScheme) {
+        case esPkcs1:
+            RSAEncryptPkcs1(Data, Size);
+            break;
+        case esOaep:
+            RequireEncryptingDigest();
+            RSAEncryptOaep(Data, Size);
+            break;
+        case esPlain:
+            RSAEncryptPlain(Data, Size);
+            break;
+    }
+}
+
+void TKX_RSACryptography::DoDecrypt(void* Data, uint32_t Size) {
+    FDecryptedData->Clear();
+    switch (FEncryptionScheme) {
+        case esPkcs1:
+            RSADecryptPkcs1(Data, Size);
+            break;
+        case esOaep:
+            RequireEncryptingDigest();
+            RSADecryptOaep(Data, Size);
+            break;
+        case esPlain:
+            RSADecryptPlain(Data, Size);
+            break;
+    }
+}
+
+void TKX_RSACryptography::RSAEncryptPkcs1(void* Data, uint32_t Size) { EncryptBlocks(Data, Size); }
+void TKX_RSACryptography::RSAEncryptOaep(void* Data, uint32_t Size) { EncryptBlocks(Data, Size); }
+void TKX_RSACryptography::RSAEncryptPlain(void* Data, uint32_t Size) { EncryptBlocks(Data, Size); }
+void TKX_RSACryptography::RSADecryptPkcs1(void* Data, uint32_t Size) { DecryptBlocks(Data, Size); }
+void TKX_RSACryptography::RSADecryptOaep(void* Data, uint32_t Size) { DecryptBlocks(Data, Size); }
+void TKX_RSACryptography::RSADecryptPlain(void* Data, uint32_t Size) { DecryptBlocks(Data, Size); }
+
+void TKX_RSACryptography::EncryptBlocks(void* Data, uint32_t Size) {
+    const int32_t bits = CheckSchemeKeySize(FKeyNPub.get());
+    const uint32_t k = CipherBlockLen(bits), m = EncodedBlockLen(bits);
+    const uint32_t h = FEncryptionScheme == esOaep ? GetEncryptingDigest()->GetDigestByteLen() : 0;
+    const uint32_t perBlock = FEncryptionScheme == esPkcs1 ? m - 10 : FEncryptionScheme == esOaep ? m - 2 * h - 1 : m;
+
+    auto* data = static_cast<uint8_t*>(Data);
+    std::vector<uint8_t> encoded(m), cipher(k);
+    TGiantTemps temps;
+    GiantInt x = temps.Take();
+    const TCipherBlockEvent& before = GetOnBeforeEncryptBlock();
+    const TCipherBlockEvent& after = GetOnAfterEncryptBlock();
+    for (uint32_t offset = 0; offset < Size;) {
+        const uint32_t c = std::min(Size - offset, perBlock);
+        FireBlock(before, data, offset, c);
+        bool encodedOK = true;
+        switch (FEncryptionScheme) {
+            case esPkcs1:
+                encodedOK = EmeEncodePkcs1(data + offset, c, m, encoded.data());
+                break;
+            case esOaep:
+                encodedOK = EmeEncodeOaep(data + offset, c, m, encoded.data());
+                break;
+            case esPlain:
+                break;
+        }
+        if (!encodedOK) Error(sRSAEncryptError, {GetName()});
+        if (FEncryptionScheme == esPlain)
+            pbtog(data + offset, static_cast<int32_t>(c), x, true);
+        else
+            pbtog(encoded.data(), static_cast<int32_t>(m), x, true);
+        powermodg(x, FKeyE.get(), FKeyNPub.get());
+        gtopb(x, cipher.data(), static_cast<int32_t>(k), true);
+        if (after) after(this, cipher.data(), static_cast<uint32_t>(FEncryptedData->GetSize()), k);
+        FEncryptedData->WriteBuffer(cipher.data(), static_cast<int32_t>(k));
+        offset += c;
+    }
+}
+
+void TKX_RSACryptography::DecryptBlocks(void* Data, uint32_t Size) {
+    const int32_t bits = CheckSchemeKeySize(FKeyNPriv.get());
+    const uint32_t k = CipherBlockLen(bits), m = EncodedBlockLen(bits);
+    // Whole blocks only: a partial block is refused before anything is decrypted.
+    if (Size % k != 0) Error(sRSADecryptError, {GetName()});
+
+    auto* data = static_cast<uint8_t*>(Data);
+    std::vector<uint8_t> encoded(m);
+    TGiantTemps temps;
+    GiantInt x = temps.Take();
+    const TCipherBlockEvent& before = GetOnBeforeDecryptBlock();
+    const TCipherBlockEvent& after = GetOnAfterDecryptBlock();
+    for (uint32_t offset = 0; offset < Size; offset += k) {
+        FireBlock(before, data, offset, k);
+        pbtog(data + offset, static_cast<int32_t>(k), x, true);
+        powermodg(x, FKeyD.get(), FKeyNPriv.get());
+        gtopb(x, encoded.data(), static_cast<int32_t>(m), true);
+        uint8_t* plain = encoded.data();
+        uint32_t length = m;
+        bool decodedOK = true;
+        switch (FEncryptionScheme) {
+            case esPkcs1:
+                decodedOK = EmeDecodePkcs1(encoded.data(), m, length, plain);
+                break;
+            case esOaep:
+                decodedOK = EmeDecodeOaep(encoded.data(), m, length, plain);
+                break;
+            case esPlain:
+                break;
+        }
+        if (!decodedOK) Error(sRSADecryptError, {GetName()});
+        if (after) after(this, plain, static_cast<uint32_t>(FDecryptedData->GetSize()), length);
+        FDecryptedData->WriteBuffer(plain, static_cast<int32_t>(length));
+    }
+}
+
+// ---- Encoding methods ---------------------------------------------------------------------------
+
+bool TKX_RSACryptography::EmeEncodePkcs1(const void* Data, uint32_t DataLen, uint32_t M, uint8_t* EM) {
+    if (M < DataLen + 10) return false;  // at least 8 octets of padding
+    const uint32_t p = M - DataLen - 2;
+    EM[0] = RSA_EME_PKCS1_BEGIN;
+    vcl::SecureRandomBytes(EM + 1, p);
+    for (uint32_t i = 1; i <= p; ++i)
+        while (EM[i] == 0) vcl::SecureRandomBytes(EM + i, 1);
+    EM[p + 1] = RSA_EME_PKCS1_END;
+    if (DataLen != 0) std::memcpy(EM + p + 2, Data, DataLen);
+    return true;
+}
+
+bool TKX_RSACryptography::EmeDecodePkcs1(uint8_t* EM, uint32_t M, uint32_t& DataLen, uint8_t*& Data) {
+    if (M == 0 || EM[0] != RSA_EME_PKCS1_BEGIN) return false;
+    uint32_t end = 1;
+    while (end < M && EM[end] != RSA_EME_PKCS1_END) ++end;
+    if (end >= M) return false;
+    Data = EM + end + 1;
+    DataLen = M - (end + 1);
+    return true;
+}
+
+String TKX_RSACryptography::EncodingParamHash() {
+    TKX_Digest* digest = GetEncryptingDigest();
+    digest->CalcDigestOfString(FEncodingParam);
+    return String(reinterpret_cast<const char*>(digest->GetDigest()), static_cast<size_t>(digest->GetDigestByteLen()));
+}
+
+bool TKX_RSACryptography::EmeEncodeOaep(const void* Data, uint32_t DataLen, uint32_t M, uint8_t* EM) {
+    const auto h = static_cast<uint32_t>(GetEncryptingDigest()->GetDigestByteLen());
+    if (M < DataLen + 2 * h + 1) return false;
+    const String pHash = EncodingParamHash();
+    uint8_t* db = EM + h;
+    std::memcpy(db, pHash.data(), h);
+    std::memset(db + h, RSA_EME_OAEP_PADC, M - DataLen - 2 * h - 1);
+    db[M - h - DataLen - 1] = RSA_EME_OAEP_DELIM;
+    if (DataLen != 0) std::memcpy(EM + (M - DataLen), Data, DataLen);
+    // A seed of exactly one digest length is used as given (reproducible test vectors); otherwise a
+    // fresh one is drawn for this block and not kept.
+    if (FSeed.size() == h)
+        std::memcpy(EM, FSeed.data(), h);
+    else
+        vcl::SecureRandomBytes(EM, h);
+    GenerateAndXorMask(EM, h, M - h, db);
+    GenerateAndXorMask(db, M - h, h, EM);
+    return true;
+}
+
+bool TKX_RSACryptography::EmeDecodeOaep(uint8_t* EM, uint32_t M, uint32_t& DataLen, uint8_t*& Data) {
+    const auto h = static_cast<uint32_t>(GetEncryptingDigest()->GetDigestByteLen());
+    if (M < 2 * h + 1) return false;
+    uint8_t* db = EM + h;
+    GenerateAndXorMask(db, M - h, h, EM);
+    GenerateAndXorMask(EM, h, M - h, db);
+    const String pHash = EncodingParamHash();
+    if (CompareBytes(db, pHash.data(), static_cast<int32_t>(h)) != 0) return false;
+    uint32_t i = 2 * h;
+    while (i < M && EM[i] == RSA_EME_OAEP_PADC) ++i;
+    if (i >= M || EM[i] != RSA_EME_OAEP_DELIM) return false;
+    Data = EM + i + 1;
+    DataLen = M - i - 1;
+    return true;
+}
+
+void TKX_RSACryptography::GenerateAndXorMask(const uint8_t* Seed, uint32_t SeedLen, uint32_t MaskLen, uint8_t* Target) {
+    TKX_Digest* digest = GetEncryptingDigest();
+    const auto h = static_cast<uint32_t>(digest->GetDigestByteLen());
+    std::vector<uint8_t> buffer(Seed, Seed + SeedLen);
+    buffer.resize(SeedLen + 4);
+    for (uint32_t counter = 0, done = 0; done < MaskLen; ++counter) {
+        for (int i = 0; i < 4; ++i) buffer[SeedLen + i] = static_cast<uint8_t>(counter >> (24 - 8 * i));
+        digest->CalcDigest(buffer.data(), SeedLen + 4);
+        const uint8_t* mask = digest->GetDigest();
+        for (uint32_t i = 0; i < h && done < MaskLen; ++i) Target[done++] ^= mask[i];
+    }
+}
+
+// ---- Signatures ---------------------------------------------------------------------------------
+
+void TKX_RSACryptography::DoSign(const void* Data, uint32_t Size) { RSASignPkcs1(Data, Size); }
+
+void TKX_RSACryptography::DoVerify(const void* Data, uint32_t Size, const void* SignData, uint32_t SignSize,
+                                   String& DigestOID, String& DigestHex) {
+    RSAVerifyPkcs1(Data, Size, SignData, SignSize, DigestOID, DigestHex);
+}
+
+void TKX_RSACryptography::RSASignPkcs1(const void* Data, uint32_t Size) {
+    const int32_t bits = bitlen(FKeyNPriv.get());
+    if (bits < kPkcs1MinBits) Error(sRSAKeyTooShortPkcs1, {bits, kPkcs1MinBits});
+    const uint32_t m = EncodedBlockLen(bits), k = CipherBlockLen(bits);
+
+    std::unique_ptr<TKX_Digest> created;
+    TKX_Digest* digest = GetSigningDigest();
+    if (digest != nullptr) {
+        if (digest->GetObjectID().empty()) Error(sSigningDigestOIDNull, {digest->GetName()});
+    } else {
+        const String algorithm = GetSignatureAlgorithm();
+        const String oid = GetDigestOIDBySignature(algorithm);
+        if (oid.empty()) Error(sSigningUnknownAlgorithm, {algorithm});
+        created.reset(CreateDigest(oid));
+        if (!created) Error(sUnknownDigest, {oid});
+        digest = created.get();
+    }
+    digest->CalcDigest(Data, Size);
+    const String info = DigestInfo(digest->GetObjectID(), digest->GetDigestHex());
+    const auto t = static_cast<int32_t>(info.size());
+    if (static_cast<int32_t>(m) - t - 2 < 0) Error(sSigningKeyTooShort, {bits, (t + 3) * 8});
+
+    const String block = SignatureBlock(info, m);
+    TGiantTemps temps;
+    GiantInt x = temps.Take();
+    pbtog(block.data(), static_cast<int32_t>(m), x, true);
+    powermodg(x, FKeyD.get(), FKeyNPriv.get());
+    // Written in the fixed length of the modulus, as peers require.
+    std::vector<uint8_t> signature(k);
+    gtopb(x, signature.data(), static_cast<int32_t>(k), true);
+    FSignatureValue->Clear();
+    FSignatureValue->WriteBuffer(signature.data(), static_cast<int32_t>(k));
+}
+
+void TKX_RSACryptography::RSAVerifyPkcs1(const void* Data, uint32_t Size, const void* SignData, uint32_t SignSize,
+                                         String& DigestOID, String& DigestHex) {
+    const int32_t bits = bitlen(FKeyNPub.get());
+    if (bits < kPkcs1MinBits) Error(sRSAKeyTooShortPkcs1, {bits, kPkcs1MinBits});
+    const uint32_t m = EncodedBlockLen(bits);
+
+    // Leading zero octets carry nothing: short and fixed-length forms read the same.
+    const auto* signature = static_cast<const uint8_t*>(SignData);
+    while (SignSize > 0 && *signature == 0) {
+        ++signature;
+        --SignSize;
+    }
+    TGiantTemps temps;
+    GiantInt x = temps.Take();
+    if (SignSize > CipherBlockLen(bits)) Error(sRSAVerifyInvalidFormat, {GetName()});
+    pbtog(signature, static_cast<int32_t>(SignSize), x, true);
+    if (compg(x, FKeyNPub.get()) >= 0) Error(sRSAVerifyInvalidFormat, {GetName()});  // must be below n
+    powermodg(x, FKeyE.get(), FKeyNPub.get());
+    const int32_t length = bytelen(x);
+    if (length == 0) Error(sRSAVerifyNullSignature, {GetName()});
+    String block(static_cast<size_t>(length), '\0');
+    gtopb(x, block.data(), length, true);
+
+    const auto* b = reinterpret_cast<const uint8_t*>(block.data());
+    if (b[0] != RSA_EMSA_PKCS1_BEGIN) Error(sRSAVerifyInvalidFormat, {GetName()});
+    int32_t pos = 1;
+    while (pos < length && b[pos] == RSA_EMSA_PKCS1_PADC) ++pos;
+    if (pos >= length || b[pos] != RSA_EMSA_PKCS1_END) Error(sRSAVerifyInvalidFormat, {GetName()});
+    ++pos;
+
+    // What follows the padding must be one DigestInfo and nothing else.
+    try {
+        TDerNode info;
+        info.LoadFromBuffer(b + pos, length - pos);
+        DigestOID = info.GetChild(0)->GetChild(0)->GetOIDVal();
+        DigestHex = vcl::UpperCase(info.GetChild(1)->GetOctVal());
+    } catch (const EASN1Error&) {
+        Error(sRSAVerifyInvalidFormat, {GetName()});
+    } catch (const vcl::EListError&) {
+        Error(sRSAVerifyInvalidFormat, {GetName()});
+    }
+
+    std::unique_ptr<TKX_Digest> digest(CreateDigest(DigestOID));
+    if (!digest) Error(sUnknownDigest, {DigestOID});
+    // The whole block must be the one this kit writes for the digest it names: any other padding
+    // length, parameters or extra content is a forgery attempt, not a variant.
+    const String expectedInfo = DigestInfo(DigestOID, DigestHex);
+    if (expectedInfo.size() + 2 > m || block != SignatureBlock(expectedInfo, m))
+        Error(sRSAVerifyInvalidFormat, {GetName()});
+    digest->CalcDigest(Data, Size);
+    if (!vcl::SameText(digest->GetDigestHex(), DigestHex)) Error(sRSAVerifyError, {GetName()});
+}
+
+}  // namespace kx
