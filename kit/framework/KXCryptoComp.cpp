@@ -9,6 +9,9 @@ void RegisterComponentClasses() {
         &TKX_DigestSHA1::StaticClassInfo(),
         &TKX_DigestRIPEMD160::StaticClassInfo(),
         &TKX_Base64Coding::StaticClassInfo(),
+        &TKX_RSACryptography::StaticClassInfo(),
+        &TKX_RandomGenerator::StaticClassInfo(),
+        &TKX_PrimeGenerator::StaticClassInfo(),
     });
 }
 

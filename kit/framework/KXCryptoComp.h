@@ -4,9 +4,13 @@
 #include "CodingComponents.h"
 #include "DESCryptography.h"
 #include "DigestComponents.h"
+#include "KXAsymCryptography.h"
 #include "KXComponent.h"
 #include "KXCryptography.h"
 #include "KXSymmCryptography.h"
+#include "PrimeGenerator.h"
+#include "RSACryptography.h"
+#include "RandomGenerator.h"
 
 namespace kx {
 

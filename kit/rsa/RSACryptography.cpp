@@ -1,0 +1,364 @@
+#include "RSACryptography.h"
+
+#include "KXDER.h"
+#include "KXUtils.h"
+
+namespace kx {
+
+VCL_DEFINE_CLASS(TKX_RSACryptography) {
+    using T = TKX_RSACryptography;
+    static const vcl::TClassInfo info =
+        vcl::TClassBuilder<T>("TKX_RSACryptography", &TKX_AsymCryptography::StaticClassInfo())
+            .Creatable()
+            .Str("KeyDHexStr", &T::GetKeyDHexStr, &T::SetKeyDHexStr)
+            .StoredIf(false)
+            .Str("KeyEHexStr", &T::GetKeyEHexStr, &T::SetKeyEHexStr)
+            .StoredIf(false)
+            .Str("KeyNPubHexStr", &T::GetKeyNPubHexStr, &T::SetKeyNPubHexStr)
+            .StoredIf(false)
+            .Str("KeyNPrivHexStr", &T::GetKeyNPrivHexStr, &T::SetKeyNPrivHexStr)
+            .StoredIf(false)
+            .Str("PrimePHexStr", &T::GetPrimeP, &T::SetPrimeP)
+            .Str("PrimeQHexStr", &T::GetPrimeQ, &T::SetPrimeQ)
+            .Enumeration("EncryptionScheme", &T::GetEncryptionScheme, &T::SetEncryptionScheme,
+                         {"esPkcs1", "esOaep", "esPlain"}, esPkcs1)
+            .Str("EncodingParam", &T::GetEncodingParam, &T::SetEncodingParam)
+            .Str("SeedHexStr", &T::GetSeedHexStr, &T::SetSeedHexStr)
+            .Integer("SmallPublicExp", &T::GetSmallPublicExp, &T::SetSmallPublicExp, 0)
+            .Component<TKX_PrimeGenerator>("PrimeGenerator", &T::GetPrimeGenerator, &T::SetPrimeGenerator)
+            .Event<TNotifyEvent>("OnChangeSeed", &T::GetOnChangeSeed, &T::SetOnChangeSeed)
+            .Event<TNotifyEvent>("OnChangeScheme", &T::GetOnChangeScheme, &T::SetOnChangeScheme)
+            .Event<TNotifyEvent>("OnChangeEncodingParam", &T::GetOnChangeEncodingParam,
+                                 &T::SetOnChangeEncodingParam)
+            .Event<TNotifyEvent>("OnChangeSmallPubExp", &T::GetOnChangeSmallPubExp, &T::SetOnChangeSmallPubExp);
+    return info;
+}
+
+TKX_RSACryptography::TKX_RSACryptography(TComponent* AOwner)
+    : TKX_AsymCryptography(AOwner),
+      FKeyD(MakeGiantInt()),
+      FKeyE(MakeGiantInt()),
+      FKeyNPub(MakeGiantInt()),
+      FKeyNPriv(MakeGiantInt()),
+      FPrimeP(MakeGiantInt()),
+      FPrimeQ(MakeGiantInt()) {
+    GetAbout()->SetProductName("RSA cryptography");
+    StoreObjectID("1.2.840.113549.1.1.1");
+    TStrings* map = GetSigningDigestMap();
+    map->Add("1.2.840.113549.2.2=1.2.840.113549.1.1.2");  // MD2 with RSA
+    map->Add("1.2.840.113549.2.4=1.2.840.113549.1.1.3");  // MD4 with RSA
+    map->Add("1.2.840.113549.2.5=1.2.840.113549.1.1.4");  // MD5 with RSA
+    map->Add("1.2.840.113549.2.7=1.2.840.113549.1.1.5");  // SHA-1 with RSA
+    SetSignatureAlgorithm("1.2.840.113549.1.1.5");
+}
+
+TKX_RSACryptography::~TKX_RSACryptography() { FSeed.clear(); }
+
+// ---- Keys as numbers --------------------------------------------------------------------------------
+
+void TKX_RSACryptography::AssignPublicKey(const String& ModulusHex, const String& ExponentHex) {
+    SetPublicKeyBitValue(RSAKeyToBitStr(ModulusHex, ExponentHex));
+}
+
+void TKX_RSACryptography::AssignPrivateKey(const String& ModulusHex, const String& ExponentHex) {
+    SetPrivateKeyBitValue(RSAKeyToBitStr(ModulusHex, ExponentHex));
+}
+
+void TKX_RSACryptography::AssignPrimes(const String& PHex, const String& QHex) {
+    HexToGiantInt(PHex, FPrimeP.get());
+    HexToGiantInt(QHex, FPrimeQ.get());
+}
+
+void TKX_RSACryptography::ExtractPublicKey(String& ModulusHex, String& ExponentHex) const {
+    BitStrToRSAKey(GetPublicKeyBitValue(), ModulusHex, ExponentHex);
+}
+
+void TKX_RSACryptography::ExtractPrivateKey(String& ModulusHex, String& ExponentHex) const {
+    BitStrToRSAKey(GetPrivateKeyBitValue(), ModulusHex, ExponentHex);
+}
+
+void TKX_RSACryptography::DoChangePublicKey() {
+    String modulus, exponent;
+    BitStrToRSAKey(GetPublicKeyBitValue(), modulus, exponent);
+    HexToGiantInt(modulus, FKeyNPub.get());
+    HexToGiantInt(exponent, FKeyE.get());
+    TKX_AsymCryptography::DoChangePublicKey();
+}
+
+void TKX_RSACryptography::DoChangePrivateKey() {
+    String modulus, exponent;
+    BitStrToRSAKey(GetPrivateKeyBitValue(), modulus, exponent);
+    HexToGiantInt(modulus, FKeyNPriv.get());
+    HexToGiantInt(exponent, FKeyD.get());
+    TKX_AsymCryptography::DoChangePrivateKey();
+}
+
+bool TKX_RSACryptography::CalcKeyPair() {
+    gtog(FPrimeP.get(), FKeyNPub.get());
+    mulg(FPrimeQ.get(), FKeyNPub.get());
+    gtog(FKeyNPub.get(), FKeyNPriv.get());
+    TGiantTemps temps;
+    GiantInt phi = temps.Take();
+    GiantInt qLess1 = temps.Take();
+    gtog(FPrimeP.get(), phi);
+    iaddg(-1, phi);
+    gtog(FPrimeQ.get(), qLess1);
+    iaddg(-1, qLess1);
+    mulg(qLess1, phi);
+    gtog(FKeyE.get(), FKeyD.get());
+    return invmodg(phi, FKeyD.get());
+}
+
+bool TKX_RSACryptography::TestKeyPair() {
+    // Without both moduli there is nothing to test (and nothing to reduce by).
+    if (iszero(FKeyNPub.get()) || bitlen(FKeyNPriv.get()) < 2) return false;
+    TGiantTemps temps;
+    GiantInt message = temps.Take();
+    GiantInt roundTrip = temps.Take();
+    randg(message, bitlen(FKeyNPriv.get()) - 1, false, false);
+    gtog(message, roundTrip);
+    powermodg(roundTrip, FKeyE.get(), FKeyNPub.get());
+    powermodg(roundTrip, FKeyD.get(), FKeyNPriv.get());
+    return compg(message, roundTrip) == 0;
+}
+
+// ---- Key generation and the key text file ---------------------------------------------------------
+
+void TKX_RSACryptography::DoGenKeys(uint32_t KeyByteLen) {
+    if (FPrimeGenerator == nullptr) Error(sRSAMustHavePrimeGen);
+    if (KeyByteLen == 0 || KeyByteLen > GetKeyMaxByteLen())
+        Error(sRSAKeySizeOutOfRange, {KeyByteLen, GetKeyMaxByteLen()});
+    // An even exponent shares the factor 2 with every (p-1)(q-1): the search would never end.
+    if (FSmallPublicExp > 0 && FSmallPublicExp % 2 == 0) Error(sRSAEvenPublicExp, {FSmallPublicExp});
+
+    const auto bits = static_cast<int32_t>(KeyByteLen * 8);
+    const int32_t bitsP = (bits + 1) >> 1;
+    const int32_t bitsQ = bits - bitsP;
+    if (FSmallPublicExp > 0)
+        itog(FSmallPublicExp, FKeyE.get());
+    else
+        FPrimeGenerator->GeneratePrime(FKeyE.get(), bits);
+    do {
+        FPrimeGenerator->GeneratePrime(FPrimeP.get(), bitsP);
+        FPrimeGenerator->GeneratePrime(FPrimeQ.get(), bitsQ);
+    } while (!CalcKeyPair());
+
+    String modulus, publicExponent, privateExponent;
+    GiantIntToHex(FKeyNPub.get(), true, modulus);
+    GiantIntToHex(FKeyE.get(), false, publicExponent);
+    GiantIntToHex(FKeyD.get(), false, privateExponent);
+    AssignPublicKey(modulus, publicExponent);
+    AssignPrivateKey(modulus, privateExponent);
+}
+
+void TKX_RSACryptography::DoLoadKeys(const String& FileName) {
+    vcl::TStringList lines;
+    lines.LoadFromFile(FileName);
+    String publicModulus = lines.GetValue("n");
+    String privateModulus = publicModulus;
+    if (publicModulus.empty()) {
+        publicModulus = lines.GetValue("npub");
+        privateModulus = lines.GetValue("npriv");
+    }
+    AssignPublicKey(publicModulus, lines.GetValue("e"));
+    AssignPrivateKey(privateModulus, lines.GetValue("d"));
+}
+
+void TKX_RSACryptography::DoSaveKeys(const String& FileName) {
+    String publicModulus, publicExponent, privateModulus, privateExponent;
+    ExtractPublicKey(publicModulus, publicExponent);
+    ExtractPrivateKey(privateModulus, privateExponent);
+    vcl::TStringList lines;
+    lines.Add("npub=" + publicModulus);
+    lines.Add("npriv=" + privateModulus);
+    lines.Add("d=" + privateExponent);
+    lines.Add("e=" + publicExponent);
+    lines.SaveToFile(FileName);
+}
+
+// ---- Key-pair files ---------------------------------------------------------------------------------
+
+String TKX_RSACryptography::KeyPairBitStr() {
+    if (iszero(FKeyNPub.get()) && iszero(FKeyNPriv.get())) Error(sRSANoKeyPair, {GetName()});
+    // As numbers: the same modulus may be written with and without a leading zero octet.
+    if (compg(FKeyNPub.get(), FKeyNPriv.get()) != 0) Error(sRSAKeyPairModuliDiffer, {GetName()});
+    return RSAKeyPairToBitStr(GetKeyNPubHexStr(), GetKeyEHexStr(), GetKeyDHexStr(), GetPrimeP(), GetPrimeQ());
+}
+
+void TKX_RSACryptography::ImportKeyPair(const String& BitStr) {
+    String n, e, d, p, q;
+    BitStrToRSAKeyPair(BitStr, n, e, d, p, q);
+    AssignPrimes(p, q);
+    AssignPrivateKey(n, d);
+    AssignPublicKey(n, e);
+}
+
+void TKX_RSACryptography::ExportKeyPairToDER(const String& FileName) { SaveDERToFile(FileName, KeyPairBitStr()); }
+
+void TKX_RSACryptography::ImportKeyPairFromDER(const String& FileName) { ImportKeyPair(LoadDERFromFile(FileName)); }
+
+void TKX_RSACryptography::ExportKeyPairToPEM(const String& FileName) {
+    SaveDERToPEMFile(FileName, sRSAKeyPairPEMTitle, KeyPairBitStr());
+}
+
+void TKX_RSACryptography::ImportKeyPairFromPEM(const String& FileName) {
+    String title;
+    const String text = LoadDERFromPEMFile(FileName, title);
+    if (!vcl::SameText(title, sRSAKeyPairPEMTitle)) Error(sRSAKeyPairImportPEMError, {FileName});
+    ImportKeyPair(text);
+}
+
+// ---- Limits -----------------------------------------------------------------------------------------
+
+uint32_t TKX_RSACryptography::GetKeyMinByteLen() {
+    switch (FEncryptionScheme) {
+        case esPkcs1:
+            return 12;
+        case esOaep: {
+            // Without a digest the OAEP overhead is unknown; OAEP itself refuses to run then.
+            if (GetEncryptingDigest() == nullptr) return 0;
+            const auto h = static_cast<uint32_t>(GetEncryptingDigest()->GetDigestByteLen());
+            return ((h * 16 + 17) / 8) + 1;
+        }
+        case esPlain:
+            break;
+    }
+    return 0;
+}
+
+namespace {
+
+// Bytes of a modulus text once its leading zero octets are dropped.
+int32_t ModulusByteLen(const String& ModulusHex) {
+    size_t start = 0;
+    while (ModulusHex.compare(start, 2, "00") == 0) start += 2;
+    return static_cast<int32_t>((ModulusHex.size() - start) / 2);
+}
+
+}  // namespace
+
+int32_t TKX_RSACryptography::GetPublicKeyByteLen() { return ModulusByteLen(GetKeyNPubHexStr()); }
+
+int32_t TKX_RSACryptography::GetPrivateKeyByteLen() { return ModulusByteLen(GetKeyNPrivHexStr()); }
+
+// ---- Key hex properties -------------------------------------------------------------------------------
+
+String TKX_RSACryptography::GetKeyEHexStr() const {
+    String modulus, exponent;
+    ExtractPublicKey(modulus, exponent);
+    return exponent;
+}
+
+void TKX_RSACryptography::SetKeyEHexStr(const String& Value) {
+    String modulus, exponent;
+    ExtractPublicKey(modulus, exponent);
+    if (!vcl::SameText(Value, exponent)) AssignPublicKey(modulus, Value);
+}
+
+String TKX_RSACryptography::GetKeyNPubHexStr() const {
+    String modulus, exponent;
+    ExtractPublicKey(modulus, exponent);
+    return modulus;
+}
+
+void TKX_RSACryptography::SetKeyNPubHexStr(const String& Value) {
+    String modulus, exponent;
+    ExtractPublicKey(modulus, exponent);
+    if (!vcl::SameText(Value, modulus)) AssignPublicKey(Value, exponent);
+}
+
+String TKX_RSACryptography::GetKeyDHexStr() const {
+    String modulus, exponent;
+    ExtractPrivateKey(modulus, exponent);
+    return exponent;
+}
+
+void TKX_RSACryptography::SetKeyDHexStr(const String& Value) {
+    String modulus, exponent;
+    ExtractPrivateKey(modulus, exponent);
+    if (!vcl::SameText(Value, exponent)) AssignPrivateKey(modulus, Value);
+}
+
+String TKX_RSACryptography::GetKeyNPrivHexStr() const {
+    String modulus, exponent;
+    ExtractPrivateKey(modulus, exponent);
+    return modulus;
+}
+
+void TKX_RSACryptography::SetKeyNPrivHexStr(const String& Value) {
+    String modulus, exponent;
+    ExtractPrivateKey(modulus, exponent);
+    if (!vcl::SameText(Value, modulus)) AssignPrivateKey(Value, exponent);
+}
+
+String TKX_RSACryptography::GetPrimeP() const {
+    String hex;
+    GiantIntToHex(FPrimeP.get(), false, hex);
+    return hex;
+}
+
+void TKX_RSACryptography::SetPrimeP(const String& Value) { HexToGiantInt(Value, FPrimeP.get()); }
+
+String TKX_RSACryptography::GetPrimeQ() const {
+    String hex;
+    GiantIntToHex(FPrimeQ.get(), false, hex);
+    return hex;
+}
+
+void TKX_RSACryptography::SetPrimeQ(const String& Value) { HexToGiantInt(Value, FPrimeQ.get()); }
+
+// ---- Scheme parameters ----------------------------------------------------------------------------------
+
+void TKX_RSACryptography::SetEncryptionScheme(TRSAEncryptionScheme Value) {
+    if (Value == FEncryptionScheme) return;
+    FEncryptionScheme = Value;
+    Fire(FOnChangeScheme);
+}
+
+void TKX_RSACryptography::SetEncodingParam(const String& Value) {
+    if (Value == FEncodingParam) return;
+    FEncodingParam = Value;
+    Fire(FOnChangeEncodingParam);
+}
+
+String TKX_RSACryptography::GetSeedHexStr() const {
+    return BytesToHexStr(FSeed.data(), static_cast<int32_t>(FSeed.size()));
+}
+
+void TKX_RSACryptography::SetSeedHexStr(const String& Value) {
+    if (vcl::SameText(Value, GetSeedHexStr())) return;
+    const String octets = HexStrToStr(Value);  // raises for text that is not hex, before any change
+    FSeed.assign(octets.begin(), octets.end());
+    Fire(FOnChangeSeed);
+}
+
+void TKX_RSACryptography::SetSmallPublicExp(int32_t Value) {
+    if (Value == FSmallPublicExp) return;
+    FSmallPublicExp = Value;
+    Fire(FOnChangeSmallPubExp);
+}
+
+// ---- Links ---------------------------------------------------------------------------------------------
+
+bool TKX_RSACryptography::IsLinked(TComponent* AComponent) const {
+    return AComponent == FPrimeGenerator || TKX_AsymCryptography::IsLinked(AComponent);
+}
+
+void TKX_RSACryptography::Notification(TComponent* AComponent, vcl::TOperation Operation) {
+    TKX_AsymCryptography::Notification(AComponent, Operation);
+    if (Operation == vcl::opRemove && AComponent == FPrimeGenerator) FPrimeGenerator = nullptr;
+}
+
+// ---- Encryption schemes and signatures ------------------------------------------------------------------
+
+void TKX_RSACryptography::DoEncrypt(void*, uint32_t) { Error(sRSAOperationsNotAvailable, {GetName()}); }
+
+void TKX_RSACryptography::DoDecrypt(void*, uint32_t) { Error(sRSAOperationsNotAvailable, {GetName()}); }
+
+void TKX_RSACryptography::DoSign(const void*, uint32_t) { Error(sRSAOperationsNotAvailable, {GetName()}); }
+
+void TKX_RSACryptography::DoVerify(const void*, uint32_t, const void*, uint32_t, String&, String&) {
+    Error(sRSAOperationsNotAvailable, {GetName()});
+}
+
+}  // namespace kx
