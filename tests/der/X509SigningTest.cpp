@@ -148,13 +148,14 @@ TEST_F(X509Signing, VerifierIsNamedInItsErrors) {
 }
 
 TEST_F(X509Signing, VerifySignatureAcceptsASignatureMadeByOpenSSL) {
-    if (!RSASignaturesAvailable()) GTEST_SKIP() << "RSA signatures are not available yet";
     TOpenSSLSigner signer(nullptr, Key, EVP_md5(), OIDMD5WithRSA);
     TKX_X509Certificate cert(nullptr);
     FillUnsigned(cert);
     cert.SetSigningHelper(&signer);
     cert.UpdateSignature();
     cert.SetSigningHelper(nullptr);
+    ASSERT_TRUE(OpenSSLVerifies(cert, Key));
+    if (!RSASignaturesAvailable()) GTEST_SKIP() << "RSA signatures are not available yet";
     cert.SetSignatureAlgorithm("");
     cert.VerifySignature();
     EXPECT_EQ(cert.GetSignatureAlgorithm(), OIDMD5WithRSA);  // named after the digest in the signature
