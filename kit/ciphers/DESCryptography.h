@@ -17,8 +17,6 @@ public:
     uint32_t GetKeyMinByteLen() override { return 8; }
     uint32_t GetKeyMaxByteLen() override { return 256; }
     uint32_t CalcExtKeyByteLen() override { return (FUserKeyByteLen / 8) * 128; }
-    void BlockEncrypt(void* Block) override { CipherBlock(Block, true); }
-    void BlockDecrypt(void* Block) override { CipherBlock(Block, false); }
 
     // Bit i gives the direction of stage i+1: 1 encrypts, 0 decrypts. Read at every block.
     uint32_t GetCipherMask() const { return FCipherMask; }
@@ -34,6 +32,8 @@ public:
     void SetOnChangeCipherQuant(const TNotifyEvent& Value) { FOnChangeCipherQuant = Value; }
 
 protected:
+    void BlockEncrypt(void* Block) override { CipherBlock(Block, true); }
+    void BlockDecrypt(void* Block) override { CipherBlock(Block, false); }
     void DoExpandKey() override;
     void DoValidateKey(const void* Key, uint32_t KeyByteLen) override;
 

@@ -7,6 +7,14 @@ namespace kx {
 void RegisterComponentClasses() {
     vcl::RegisterClasses({
         &TKX_DESCryptography::StaticClassInfo(),
+        &TKX_RC2Cryptography::StaticClassInfo(),
+        &TKX_RC4Cryptography::StaticClassInfo(),
+        &TKX_RC5Cryptography::StaticClassInfo(),
+        &TKX_BFCryptography::StaticClassInfo(),
+        &TKX_CASTCryptography::StaticClassInfo(),
+        &TKX_IDEACryptography::StaticClassInfo(),
+        &TKX_SaferCryptography::StaticClassInfo(),
+        &TKX_SkipJackCryptography::StaticClassInfo(),
         &TKX_DigestMDX::StaticClassInfo(),
         &TKX_DigestSHA1::StaticClassInfo(),
         &TKX_DigestRIPEMD160::StaticClassInfo(),

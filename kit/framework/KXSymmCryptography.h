@@ -57,8 +57,6 @@ public:
     bool IsReadyToDecrypt() override { return FExtKeyByteLen != 0; }
 
     virtual uint32_t CalcExtKeyByteLen() = 0;
-    virtual void BlockEncrypt(void* Block) = 0;
-    virtual void BlockDecrypt(void* Block) = 0;
 
     const TNotifyEvent& GetOnChangeKey() const { return FOnChangeKey; }
     void SetOnChangeKey(const TNotifyEvent& Value) { FOnChangeKey = Value; }
@@ -74,6 +72,9 @@ protected:
     void DoLoadKeys(const String& FileName) override;
     void DoSaveKeys(const String& FileName) override;
 
+    // Transform one block in place with the expanded key; only the mode loops call them, with a key set.
+    virtual void BlockEncrypt(void* Block) = 0;
+    virtual void BlockDecrypt(void* Block) = 0;
     virtual void DoExpandKey() = 0;
     virtual void DoValidateKey(const void* Key, uint32_t KeyByteLen);
 

@@ -243,67 +243,39 @@ int32_t TKX_RSACryptography::GetPrivateKeyByteLen() { return ModulusByteLen(GetK
 
 // ---- Key hex properties -------------------------------------------------------------------------------
 
-String TKX_RSACryptography::GetKeyEHexStr() const {
+String TKX_RSACryptography::KeyNumberHex(TKeyKind Kind, TKeyNumber Number) const {
     String modulus, exponent;
-    ExtractPublicKey(modulus, exponent);
-    return exponent;
+    BitStrToRSAKey(Kind == TKeyKind::Public ? GetPublicKeyBitValue() : GetPrivateKeyBitValue(), modulus, exponent);
+    return Number == TKeyNumber::Modulus ? modulus : exponent;
 }
 
-void TKX_RSACryptography::SetKeyEHexStr(const String& Value) {
+void TKX_RSACryptography::SetKeyNumberHex(TKeyKind Kind, TKeyNumber Number, const String& Value) {
     String modulus, exponent;
-    ExtractPublicKey(modulus, exponent);
-    if (!vcl::SameText(Value, exponent)) AssignPublicKey(modulus, Value);
+    BitStrToRSAKey(Kind == TKeyKind::Public ? GetPublicKeyBitValue() : GetPrivateKeyBitValue(), modulus, exponent);
+    String& current = Number == TKeyNumber::Modulus ? modulus : exponent;
+    if (vcl::SameText(Value, current)) return;
+    current = Value;
+    if (Kind == TKeyKind::Public)
+        AssignPublicKey(modulus, exponent);
+    else
+        AssignPrivateKey(modulus, exponent);
 }
 
-String TKX_RSACryptography::GetKeyNPubHexStr() const {
-    String modulus, exponent;
-    ExtractPublicKey(modulus, exponent);
-    return modulus;
-}
+namespace {
 
-void TKX_RSACryptography::SetKeyNPubHexStr(const String& Value) {
-    String modulus, exponent;
-    ExtractPublicKey(modulus, exponent);
-    if (!vcl::SameText(Value, modulus)) AssignPublicKey(Value, exponent);
-}
-
-String TKX_RSACryptography::GetKeyDHexStr() const {
-    String modulus, exponent;
-    ExtractPrivateKey(modulus, exponent);
-    return exponent;
-}
-
-void TKX_RSACryptography::SetKeyDHexStr(const String& Value) {
-    String modulus, exponent;
-    ExtractPrivateKey(modulus, exponent);
-    if (!vcl::SameText(Value, exponent)) AssignPrivateKey(modulus, Value);
-}
-
-String TKX_RSACryptography::GetKeyNPrivHexStr() const {
-    String modulus, exponent;
-    ExtractPrivateKey(modulus, exponent);
-    return modulus;
-}
-
-void TKX_RSACryptography::SetKeyNPrivHexStr(const String& Value) {
-    String modulus, exponent;
-    ExtractPrivateKey(modulus, exponent);
-    if (!vcl::SameText(Value, modulus)) AssignPrivateKey(Value, exponent);
-}
-
-String TKX_RSACryptography::GetPrimeP() const {
+String PrimeHex(GiantInt Prime) {
     String hex;
-    GiantIntToHex(FPrimeP.get(), false, hex);
+    GiantIntToHex(Prime, false, hex);
     return hex;
 }
+
+}  // namespace
+
+String TKX_RSACryptography::GetPrimeP() const { return PrimeHex(FPrimeP.get()); }
 
 void TKX_RSACryptography::SetPrimeP(const String& Value) { HexToGiantInt(Value, FPrimeP.get()); }
 
-String TKX_RSACryptography::GetPrimeQ() const {
-    String hex;
-    GiantIntToHex(FPrimeQ.get(), false, hex);
-    return hex;
-}
+String TKX_RSACryptography::GetPrimeQ() const { return PrimeHex(FPrimeQ.get()); }
 
 void TKX_RSACryptography::SetPrimeQ(const String& Value) { HexToGiantInt(Value, FPrimeQ.get()); }
 

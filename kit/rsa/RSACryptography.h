@@ -64,14 +64,14 @@ public:
     void SetCipherInPlace(bool) override { FCipherInPlace = false; }
 
     // ---- Key hex properties (comparisons ignore case) ---------------------------------------------
-    String GetKeyEHexStr() const;
-    void SetKeyEHexStr(const String& Value);
-    String GetKeyNPubHexStr() const;
-    void SetKeyNPubHexStr(const String& Value);
-    String GetKeyDHexStr() const;
-    void SetKeyDHexStr(const String& Value);
-    String GetKeyNPrivHexStr() const;
-    void SetKeyNPrivHexStr(const String& Value);
+    String GetKeyEHexStr() const { return KeyNumberHex(TKeyKind::Public, TKeyNumber::Exponent); }
+    void SetKeyEHexStr(const String& Value) { SetKeyNumberHex(TKeyKind::Public, TKeyNumber::Exponent, Value); }
+    String GetKeyNPubHexStr() const { return KeyNumberHex(TKeyKind::Public, TKeyNumber::Modulus); }
+    void SetKeyNPubHexStr(const String& Value) { SetKeyNumberHex(TKeyKind::Public, TKeyNumber::Modulus, Value); }
+    String GetKeyDHexStr() const { return KeyNumberHex(TKeyKind::Private, TKeyNumber::Exponent); }
+    void SetKeyDHexStr(const String& Value) { SetKeyNumberHex(TKeyKind::Private, TKeyNumber::Exponent, Value); }
+    String GetKeyNPrivHexStr() const { return KeyNumberHex(TKeyKind::Private, TKeyNumber::Modulus); }
+    void SetKeyNPrivHexStr(const String& Value) { SetKeyNumberHex(TKeyKind::Private, TKeyNumber::Modulus, Value); }
     // The primes, empty while zero; setting them fires no event.
     String GetPrimeP() const;
     void SetPrimeP(const String& Value);
@@ -126,6 +126,12 @@ protected:
     UniqueGiantInt FKeyD, FKeyE, FKeyNPub, FKeyNPriv, FPrimeP, FPrimeQ;
 
 private:
+    enum class TKeyKind { Public, Private };
+    enum class TKeyNumber { Modulus, Exponent };
+    // One number of a key bit value, and its replacement when the new text differs ignoring case.
+    String KeyNumberHex(TKeyKind Kind, TKeyNumber Number) const;
+    void SetKeyNumberHex(TKeyKind Kind, TKeyNumber Number, const String& Value);
+
     // The key-pair DER of the current keys, after the checks that the export needs.
     String KeyPairBitStr();
     void ImportKeyPair(const String& BitStr);

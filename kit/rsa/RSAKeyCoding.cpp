@@ -1,7 +1,5 @@
 #include "RSAKeyCoding.h"
 
-#include <memory>
-
 #include "GiantHolders.h"
 #include "KXDER.h"
 #include "KXGtMath.h"

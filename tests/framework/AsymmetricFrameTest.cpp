@@ -240,6 +240,13 @@ TEST_F(AsymmetricFrame, KeyFilesHoldOneDERElement) {
     EXPECT_EQ(other->GetPublicKeyBitValue(), "3007020200C3020103");  // upper case after the round trip
     EXPECT_EQ(other->GetPrivateKeyBitValue(), "3007020200C3020107");
 
+    // No key: the DER writer refuses the empty text and no file appears.
+    const std::string emptyName = Temp("empty.der");
+    std::remove(emptyName.c_str());
+    auto* keyless = new TMirrorAsym(&Owner);
+    EXPECT_THROW(keyless->ExportPublicKey(emptyName), EASN1Error);
+    EXPECT_FALSE(std::filesystem::exists(emptyName));
+
     std::ofstream(publicName, std::ios::binary) << std::string("\x30\x03\x02\x01\x05\x00", 6);
     EXPECT_THROW(other->ImportPublicKey(publicName), EASN1Error);
     EXPECT_EQ(other->GetPublicKeyBitValue(), "3007020200C3020103");

@@ -355,6 +355,15 @@ TEST_F(GeneratedKey, DERExportPassesOpenSSLsCheckWithTheSameNumbers) {
     EXPECT_TRUE(OpenSSLAcceptsKey(key.get()));
     ExpectSameNumbers(key.get(), *Key);
 
+    // The public key bit value is an RSAPublicKey to OpenSSL.
+    const std::vector<uint8_t> publicDER = HexBytes(Key->GetPublicKeyBitValue());
+    const unsigned char* p = publicDER.data();
+    PKey publicKey(d2i_PublicKey(EVP_PKEY_RSA, nullptr, &p, static_cast<long>(publicDER.size())));
+    ASSERT_TRUE(publicKey);
+    EXPECT_EQ(p, publicDER.data() + publicDER.size());
+    EXPECT_EQ(OpenSSLNumber(publicKey.get(), OSSL_PKEY_PARAM_RSA_N), NumberHex(Key->KeyNPub()));
+    EXPECT_EQ(OpenSSLNumber(publicKey.get(), OSSL_PKEY_PARAM_RSA_E), "10001");
+
     auto* copy = new TRSAProbe(Owner);
     copy->ImportKeyPairFromDER(name);
     EXPECT_EQ(copy->GetPublicKeyBitValue(), Key->GetPublicKeyBitValue());

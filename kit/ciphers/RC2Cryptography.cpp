@@ -1,0 +1,45 @@
+#include "RC2Cryptography.h"
+
+#include <algorithm>
+
+#include "RC2.h"
+
+namespace kx {
+
+namespace {
+// Below 40 bits the key is too weak to offer; 1024 is the largest size the key expansion knows.
+constexpr uint32_t MinEffectiveBits = 40;
+constexpr uint32_t MaxEffectiveBits = 1024;
+}  // namespace
+
+VCL_DEFINE_CLASS(TKX_RC2Cryptography) {
+    using T = TKX_RC2Cryptography;
+    static const vcl::TClassInfo info =
+        vcl::TClassBuilder<T>("TKX_RC2Cryptography", &TKX_SymmCryptography::StaticClassInfo())
+            .Creatable()
+            .Cardinal("EffectiveBits", &T::GetEffectiveBits, &T::SetEffectiveBits, 128);
+    return info;
+}
+
+TKX_RC2Cryptography::TKX_RC2Cryptography(TComponent* AOwner) : TKX_SymmCryptography(AOwner) {
+    GetAbout()->SetProductName("RC2 cryptography");
+}
+
+uint32_t TKX_RC2Cryptography::CalcExtKeyByteLen() { return sizeof(RC2ExtendedKey); }
+
+void TKX_RC2Cryptography::BlockEncrypt(void* Block) { RC2BlockEncrypt(FExtKey.data(), Block); }
+
+void TKX_RC2Cryptography::BlockDecrypt(void* Block) { RC2BlockDecrypt(FExtKey.data(), Block); }
+
+void TKX_RC2Cryptography::DoExpandKey() {
+    RC2KeySetup(FUserKey.data(), static_cast<int32_t>(FUserKeyByteLen), FEffectiveBits, FExtKey.data());
+}
+
+void TKX_RC2Cryptography::SetEffBits(uint32_t Value) {
+    Value = std::clamp(Value, MinEffectiveBits, MaxEffectiveBits);
+    if (Value == FEffectiveBits) return;
+    FEffectiveBits = Value;
+    if (FUserKeyByteLen != 0) UpdateKey();  // the extended key follows the property at once
+}
+
+}  // namespace kx

@@ -1,0 +1,58 @@
+#include "RC4Cryptography.h"
+
+#include <algorithm>
+
+#include "RC4.h"
+
+namespace kx {
+
+VCL_DEFINE_CLASS(TKX_RC4Cryptography) {
+    using T = TKX_RC4Cryptography;
+    static const vcl::TClassInfo info =
+        vcl::TClassBuilder<T>("TKX_RC4Cryptography", &TKX_SymmCryptography::StaticClassInfo()).Creatable();
+    return info;
+}
+
+TKX_RC4Cryptography::TKX_RC4Cryptography(TComponent* AOwner) : TKX_SymmCryptography(AOwner) {
+    GetAbout()->SetProductName("RC4 cryptography");
+}
+
+uint32_t TKX_RC4Cryptography::CalcExtKeyByteLen() { return sizeof(RC4ExtendedKey); }
+
+void TKX_RC4Cryptography::BlockEncrypt(void* Block) {
+    RC4BlockCipher(FExtKey.data(), Block, static_cast<int32_t>(FBlockByteLen));
+}
+
+void TKX_RC4Cryptography::BlockDecrypt(void* Block) { BlockEncrypt(Block); }
+
+void TKX_RC4Cryptography::SetCipherMode(TCipherMode) { TKX_SymmCryptography::SetCipherMode(cmECB); }
+
+void TKX_RC4Cryptography::DoExpandKey() {
+    RC4KeySetup(FUserKey.data(), static_cast<int32_t>(FUserKeyByteLen), FExtKey.data());
+}
+
+void TKX_RC4Cryptography::DoEncrypt(void* Data, uint32_t Size) {
+    DoExpandKey();  // the key stream restarts with every message
+    CipherChunks(WorkingBuffer(Data, Size, FEncryptedData.get()), Size, true);
+}
+
+void TKX_RC4Cryptography::DoDecrypt(void* Data, uint32_t Size) {
+    DoExpandKey();
+    CipherChunks(WorkingBuffer(Data, Size, FDecryptedData.get()), Size, false);
+}
+
+// The data goes through in block-sized chunks so that the block events see it piece by piece; the
+// last chunk may be shorter, and its events carry its true length.
+void TKX_RC4Cryptography::CipherChunks(uint8_t* Data, uint32_t Size, bool Encrypting) {
+    const TCipherBlockEvent& before = Encrypting ? GetOnBeforeEncryptBlock() : GetOnBeforeDecryptBlock();
+    const TCipherBlockEvent& after = Encrypting ? GetOnAfterEncryptBlock() : GetOnAfterDecryptBlock();
+    for (uint32_t pos = 0; pos < Size;) {
+        const uint32_t n = std::min(FBlockByteLen, Size - pos);
+        FireBlock(before, Data, pos, n);
+        RC4BlockCipher(FExtKey.data(), Data + pos, static_cast<int32_t>(n));
+        FireBlock(after, Data, pos, n);
+        pos += n;
+    }
+}
+
+}  // namespace kx
