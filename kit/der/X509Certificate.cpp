@@ -1,6 +1,5 @@
 #include <memory>
 
-#include "KXUtils.h"
 #include "KXX509.h"
 #include "RSACryptography.h"
 
