@@ -1,5 +1,7 @@
 #include "KXCryptoComp.h"
 
+#include "KXX509.h"
+
 namespace kx {
 
 void RegisterComponentClasses() {
@@ -20,6 +22,7 @@ void RegisterComponentClasses() {
         &TKX_RSACryptography::StaticClassInfo(),
         &TKX_RandomGenerator::StaticClassInfo(),
         &TKX_PrimeGenerator::StaticClassInfo(),
+        &TKX_X509Certificate::StaticClassInfo(),
     });
 }
 

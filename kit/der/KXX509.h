@@ -1,0 +1,140 @@
+// Components whose whole state is one DER structure, and the X.509 certificate built on them: the
+// certificate's fields as editable properties, DER and PEM files, signing through a linked
+// public-key component and verification through a temporary RSA component.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "KXAsymCryptography.h"
+#include "KXComponent.h"
+#include "KXDER.h"
+
+namespace kx {
+
+using vcl::TPersistent;
+using vcl::TStringList;
+using vcl::TStrings;
+
+inline constexpr char sX509AlgorithmDisparity[] =
+    "Disparity in external and internal signing algorithms ('%s' <> '%s')";
+inline constexpr char sX509NoSigningHelper[] = "Signing helper is a must to sign certificates";
+inline constexpr char sX509HelperObjectIDNull[] = "Signing helper must have the valid object ID";
+inline constexpr char sX509HelperSignAlgorithmNull[] = "Signing helper must have the valid signing algorithm";
+inline constexpr char sX509UnknownPubKeyAlgorithm[] = "Unknown or unsupported public key algorithm: '%s'";
+
+// The base of components whose state is one DER structure. The structure is never kept: every
+// operation builds or parses a temporary tree and scatters it into, or gathers it from, the
+// properties of the descendant.
+class TKX_DERComponent : public TKX_Component {
+public:
+    VCL_DECLARE_CLASS(TKX_DERComponent)
+    explicit TKX_DERComponent(TComponent* AOwner);
+
+    // From another DER component: its PEM title, then its encoding, parsed and loaded here.
+    void Assign(TPersistent* Source) override;
+
+    const String& GetPEMTitle() const { return FPEMTitle; }
+    void SetPEMTitle(const String& Value) { FPEMTitle = Value; }
+
+    // The structure built from the properties, as upper-case hex.
+    String GetDERCode() const;
+    // Parses exactly one element and loads it; text that is not one well-formed element raises
+    // before any property changes.
+    void SetDERCode(const String& Value);
+
+    void LoadFromDERFile(const String& FileName);
+    void SaveToDERFile(const String& FileName) const;
+    // The file's PEM title replaces PEMTitle; a file without a PEM body loads an empty root.
+    void LoadFromPEMFile(const String& FileName);
+    // Writes an empty file when PEMTitle is empty.
+    void SaveToPEMFile(const String& FileName) const;
+
+    // Take the state from a parsed tree / build the tree under an empty root.
+    virtual void LoadDERTree(TDerNode* Node);
+    virtual void MakeDERTree(TDerNode* Node) const;
+
+protected:
+    String FPEMTitle;
+};
+
+// An X.509 certificate. Names are lists of "attribute OID=value" lines; extensions are lists of
+// "extension OID=hex of extnValue" lines followed by two hex digits holding the critical octet.
+class TKX_X509Certificate : public TKX_DERComponent {
+public:
+    VCL_DECLARE_CLASS(TKX_X509Certificate)
+    explicit TKX_X509Certificate(TComponent* AOwner);
+    ~TKX_X509Certificate() override;
+
+    // From another certificate the signing helper link comes too.
+    void Assign(TPersistent* Source) override;
+
+    void LoadDERTree(TDerNode* Node) override;
+    void MakeDERTree(TDerNode* Node) const override;
+
+    // Copies the helper's algorithms and public key into the certificate, then has the helper sign
+    // the to-be-signed part.
+    void UpdateSignature();
+    // Checks SignatureValue over the rebuilt to-be-signed part with the certificate's public key;
+    // raises when it does not match, and on success names the matching signature algorithm.
+    void VerifySignature();
+
+    void LoadTBSCertificate(TDerNode* Node);
+    // The identifier alone: the parameters, when present, are not interpreted.
+    String LoadAlgorithmIdentifier(TDerNode* Node) const;
+    void MakeTbsCertificate(TDerNode* Node) const;
+    void MakeAlgorithmIdentifier(TDerNode* Node, const String& OID) const;
+
+    // ---- Properties -------------------------------------------------------------------------------
+    // 0: no version element; n from 1 on is written as n-1.
+    int32_t GetVersion() const { return FVersion; }
+    void SetVersion(int32_t Value) { FVersion = Value; }
+    const String& GetSerialNumber() const { return FSerialNumber; }
+    void SetSerialNumber(const String& Value) { FSerialNumber = Value; }
+    // The helper's identifier while a helper is linked.
+    String GetPublicKeyAlgorithm() const;
+    void SetPublicKeyAlgorithm(const String& Value) { FPublicKeyAlgorithm = Value; }
+    // The certificate's own key; without one, the helper's.
+    String GetPublicKeyBitValue() const;
+    void SetPublicKeyBitValue(const String& Value) { FPublicKeyBitValue = Value; }
+    // The certificate's own inner algorithm; without one, the helper's.
+    String GetSignature() const;
+    void SetSignature(const String& Value) { FSignature = Value; }
+    TStrings* GetIssuer() const { return FIssuer.get(); }
+    void SetIssuer(TStrings* Value) { FIssuer->Assign(Value); }
+    TStrings* GetSubject() const { return FSubject.get(); }
+    void SetSubject(TStrings* Value) { FSubject->Assign(Value); }
+    TStrings* GetExtensions() const { return FExtensions.get(); }
+    void SetExtensions(TStrings* Value) { FExtensions->Assign(Value); }
+    const String& GetNotValidBefore() const { return FNotValidBefore; }
+    void SetNotValidBefore(const String& Value) { FNotValidBefore = Value; }
+    const String& GetNotValidAfter() const { return FNotValidAfter; }
+    void SetNotValidAfter(const String& Value) { FNotValidAfter = Value; }
+    const String& GetSignatureAlgorithm() const { return FSignatureAlgorithm; }
+    void SetSignatureAlgorithm(const String& Value) { FSignatureAlgorithm = Value; }
+    const String& GetSignatureValue() const { return FSignatureValue; }
+    void SetSignatureValue(const String& Value) { FSignatureValue = Value; }
+    // Not owned; cleared when the linked component is destroyed.
+    TKX_AsymCryptography* GetSigningHelper() const { return FSigningHelper; }
+    void SetSigningHelper(TKX_AsymCryptography* Value);
+
+protected:
+    void Notification(TComponent* AComponent, vcl::TOperation Operation) override;
+
+private:
+    int32_t FVersion = 3;
+    String FSerialNumber;
+    String FSignature;
+    String FPublicKeyAlgorithm;
+    String FPublicKeyBitValue;
+    String FSignatureAlgorithm;
+    String FSignatureValue;
+    std::unique_ptr<TStringList> FIssuer;
+    String FNotValidBefore;
+    String FNotValidAfter;
+    std::unique_ptr<TStringList> FSubject;
+    std::unique_ptr<TStringList> FExtensions;
+    TKX_AsymCryptography* FSigningHelper = nullptr;
+};
+
+}  // namespace kx

@@ -1,0 +1,282 @@
+#include <memory>
+
+#include "KXX509.h"
+#include "RSACryptography.h"
+
+namespace kx {
+
+namespace {
+
+constexpr char OIDRSAEncryption[] = "1.2.840.113549.1.1.1";
+constexpr char OIDX500RSA[] = "2.5.8.1.1";
+constexpr char OIDMD5WithRSA[] = "1.2.840.113549.1.1.4";
+constexpr char OIDEMailAddress[] = "1.2.840.113549.1.9.1";
+constexpr char VerifierName[] = "VerifyingHelper";
+
+constexpr int32_t ClassContextSpecific = 2;
+constexpr int32_t TagBoolean = 1;
+constexpr int32_t TagNull = 5;
+constexpr int32_t TagSequence = 16;
+constexpr int32_t TagSet = 17;
+constexpr int32_t TagIA5String = 22;
+constexpr int32_t TagVersion = 0;     // [0] around the version
+constexpr int32_t TagExtensions = 3;  // [3] around the extensions
+
+bool IsContextSpecific(const TDerNode* Node, int32_t Tag) {
+    return Node->GetTagClass() == ClassContextSpecific && Node->GetTag() == Tag;
+}
+
+// Every attribute of every relative distinguished name becomes one line; a repeated attribute type
+// keeps the last value, and an empty value leaves no line.
+void ReadName(const TDerNode* Name, TStrings* Lines) {
+    Lines->Clear();
+    for (int32_t i = 0; i < Name->GetChildCount(); ++i) {
+        const TDerNode* rdn = Name->GetChild(i);
+        for (int32_t j = 0; j < rdn->GetChildCount(); ++j) {
+            const TDerNode* attribute = rdn->GetChild(j);
+            Lines->SetValue(attribute->GetChild(0)->GetOIDVal(), attribute->GetChild(1)->GetStrVal());
+        }
+    }
+}
+
+// One attribute per relative distinguished name. A list without lines still gives a SEQUENCE, the
+// empty one (30 00).
+void MakeName(TDerNode* Name, TStrings* Lines) {
+    Name->SetTag(TagSequence);
+    Name->SetConstructedForm(true);
+    for (int i = 0; i < Lines->GetCount(); ++i) {
+        const String type = Lines->GetName(i);
+        TDerNode* rdn = Name->AddChild();
+        rdn->SetTag(TagSet);
+        TDerNode* attribute = rdn->AddChild();
+        attribute->AddChild()->SetOIDVal(type);
+        TDerNode* value = attribute->AddChild();
+        if (type == OIDEMailAddress) value->SetTag(TagIA5String);
+        value->SetStrVal(Lines->GetValue(type));
+    }
+}
+
+// A line's value is the hex of extnValue followed by the critical octet in two hex digits.
+void ReadExtensions(const TDerNode* Wrapper, TStrings* Lines) {
+    const TDerNode* extensions = Wrapper->GetChild(0);
+    for (int32_t i = 0; i < extensions->GetChildCount(); ++i) {
+        const TDerNode* extension = extensions->GetChild(i);
+        const TDerNode* second = extension->GetChild(1);
+        uint8_t critical = 0;
+        const TDerNode* value = second;
+        if (second->GetTagClass() == 0 && second->GetTag() == TagBoolean) {
+            critical = second->GetBoolVal();
+            value = extension->GetChild(2);
+        }
+        Lines->SetValue(extension->GetChild(0)->GetOIDVal(), value->GetOctVal() + vcl::IntToHex(critical, 2));
+    }
+}
+
+// A non-critical extension (critical octet 0) carries no BOOLEAN. A value shorter than two
+// characters is all critical octet; one without hex digits there raises the conversion error.
+void MakeExtension(TDerNode* Extension, const String& OID, const String& Value) {
+    const size_t split = Value.size() < 2 ? 0 : Value.size() - 2;
+    String criticalText = "$";
+    criticalText.append(Value, split, String::npos);
+    const auto critical = static_cast<uint8_t>(vcl::StrToInt(criticalText));
+    Extension->AddChild()->SetOIDVal(OID);
+    if (critical != 0) Extension->AddChild()->SetBoolVal(critical);
+    Extension->AddChild()->SetOctVal(Value.substr(0, split));
+}
+
+}  // namespace
+
+VCL_DEFINE_CLASS(TKX_X509Certificate) {
+    using T = TKX_X509Certificate;
+    static const vcl::TClassInfo info =
+        vcl::TClassBuilder<T>("TKX_X509Certificate", &TKX_DERComponent::StaticClassInfo())
+            .Creatable()
+            .Integer("Version", &T::GetVersion, &T::SetVersion)
+            .StoredIf(false)
+            .Str("SerialNumber", &T::GetSerialNumber, &T::SetSerialNumber)
+            .StoredIf(false)
+            .Str("PublicKeyAlgorithm", &T::GetPublicKeyAlgorithm, &T::SetPublicKeyAlgorithm)
+            .StoredIf(false)
+            .Str("PublicKeyBitValue", &T::GetPublicKeyBitValue, &T::SetPublicKeyBitValue)
+            .StoredIf(false)
+            .Str("Signature", &T::GetSignature, &T::SetSignature)
+            .StoredIf(false)
+            .Strings("Issuer", &T::GetIssuer)
+            .StoredIf(false)
+            .Strings("Subject", &T::GetSubject)
+            .StoredIf(false)
+            .Strings("Extensions", &T::GetExtensions)
+            .StoredIf(false)
+            .Str("NotValidBefore", &T::GetNotValidBefore, &T::SetNotValidBefore)
+            .StoredIf(false)
+            .Str("NotValidAfter", &T::GetNotValidAfter, &T::SetNotValidAfter)
+            .StoredIf(false)
+            .Str("SignatureAlgorithm", &T::GetSignatureAlgorithm, &T::SetSignatureAlgorithm)
+            .StoredIf(false)
+            .Str("SignatureValue", &T::GetSignatureValue, &T::SetSignatureValue)
+            .StoredIf(false)
+            .Component<TKX_AsymCryptography>("SigningHelper", &T::GetSigningHelper, &T::SetSigningHelper);
+    return info;
+}
+
+TKX_X509Certificate::TKX_X509Certificate(TComponent* AOwner)
+    : TKX_DERComponent(AOwner),
+      FSignature(OIDMD5WithRSA),
+      FPublicKeyAlgorithm(OIDRSAEncryption),
+      FSignatureAlgorithm(OIDMD5WithRSA),
+      FIssuer(std::make_unique<TStringList>()),
+      FSubject(std::make_unique<TStringList>()),
+      FExtensions(std::make_unique<TStringList>()) {
+    FPEMTitle = "CERTIFICATE";
+    GetAbout()->SetProductName("X.509 Certificate");
+}
+
+TKX_X509Certificate::~TKX_X509Certificate() = default;
+
+void TKX_X509Certificate::Assign(TPersistent* Source) {
+    if (auto* source = dynamic_cast<TKX_X509Certificate*>(Source)) SetSigningHelper(source->GetSigningHelper());
+    TKX_DERComponent::Assign(Source);
+}
+
+// ---- Derived properties and the helper link ----------------------------------------------------
+
+String TKX_X509Certificate::GetPublicKeyAlgorithm() const {
+    return FSigningHelper != nullptr ? FSigningHelper->GetObjectID() : FPublicKeyAlgorithm;
+}
+
+String TKX_X509Certificate::GetPublicKeyBitValue() const {
+    if (!FPublicKeyBitValue.empty()) return FPublicKeyBitValue;
+    return FSigningHelper != nullptr ? FSigningHelper->GetPublicKeyBitValue() : String();
+}
+
+String TKX_X509Certificate::GetSignature() const {
+    if (!FSignature.empty()) return FSignature;
+    return FSigningHelper != nullptr ? FSigningHelper->GetSignatureAlgorithm() : String();
+}
+
+void TKX_X509Certificate::SetSigningHelper(TKX_AsymCryptography* Value) {
+    if (Value == FSigningHelper) return;
+    if (FSigningHelper != nullptr) FSigningHelper->RemoveFreeNotification(this);
+    FSigningHelper = Value;
+    if (Value != nullptr) Value->FreeNotification(this);
+}
+
+void TKX_X509Certificate::Notification(TComponent* AComponent, vcl::TOperation Operation) {
+    TKX_DERComponent::Notification(AComponent, Operation);
+    if (Operation == vcl::opRemove && AComponent == FSigningHelper) FSigningHelper = nullptr;
+}
+
+// ---- Reading ------------------------------------------------------------------------------------
+
+void TKX_X509Certificate::LoadDERTree(TDerNode* Node) {
+    LoadTBSCertificate(Node->GetChild(0));
+    FSignatureAlgorithm = LoadAlgorithmIdentifier(Node->GetChild(1));
+    FSignatureValue = Node->GetChild(2)->GetBitVal();
+    if (FSignatureAlgorithm != FSignature) Error(sX509AlgorithmDisparity, {FSignatureAlgorithm, FSignature});
+}
+
+void TKX_X509Certificate::LoadTBSCertificate(TDerNode* Node) {
+    const TDerNode* first = Node->GetChild(0);
+    int32_t k = 0;
+    if (IsContextSpecific(first, TagVersion) && first->GetChildCount() > 0) {
+        // Wraps rather than overflows for a hostile version number.
+        FVersion = static_cast<int32_t>(static_cast<uint32_t>(first->GetChild(0)->GetSmallVal()) + 1u);
+        k = 1;
+    } else {
+        FVersion = 0;
+    }
+    FSerialNumber = Node->GetChild(k)->GetIntVal();
+    FSignature = LoadAlgorithmIdentifier(Node->GetChild(k + 1));
+    ReadName(Node->GetChild(k + 2), FIssuer.get());
+    const TDerNode* validity = Node->GetChild(k + 3);
+    FNotValidBefore = validity->GetChild(0)->GetTimeVal();
+    FNotValidAfter = validity->GetChild(1)->GetTimeVal();
+    ReadName(Node->GetChild(k + 4), FSubject.get());
+    const TDerNode* publicKeyInfo = Node->GetChild(k + 5);
+    FPublicKeyAlgorithm = LoadAlgorithmIdentifier(publicKeyInfo->GetChild(0));
+    FPublicKeyBitValue = publicKeyInfo->GetChild(1)->GetBitVal();
+    FExtensions->Clear();
+    for (int32_t i = k + 6; i < Node->GetChildCount(); ++i) {
+        const TDerNode* element = Node->GetChild(i);
+        if (IsContextSpecific(element, TagExtensions)) {
+            ReadExtensions(element, FExtensions.get());
+            break;
+        }
+    }
+}
+
+String TKX_X509Certificate::LoadAlgorithmIdentifier(TDerNode* Node) const { return Node->GetChild(0)->GetOIDVal(); }
+
+// ---- Writing ------------------------------------------------------------------------------------
+
+void TKX_X509Certificate::MakeDERTree(TDerNode* Node) const {
+    MakeTbsCertificate(Node->AddChild());
+    MakeAlgorithmIdentifier(Node->AddChild(), FSignatureAlgorithm);
+    Node->AddChild()->SetBitVal(FSignatureValue);
+}
+
+void TKX_X509Certificate::MakeTbsCertificate(TDerNode* Node) const {
+    if (FVersion != 0) {
+        TDerNode* version = Node->AddChild();
+        version->SetTagClass(ClassContextSpecific);
+        version->SetTag(TagVersion);
+        version->AddChild()->SetSmallVal(static_cast<int32_t>(static_cast<uint32_t>(FVersion) - 1u));
+    }
+    Node->AddChild()->SetIntVal(FSerialNumber);
+    MakeAlgorithmIdentifier(Node->AddChild(), GetSignature());
+    MakeName(Node->AddChild(), FIssuer.get());
+    TDerNode* validity = Node->AddChild();
+    validity->AddChild()->SetTimeVal(FNotValidBefore);
+    validity->AddChild()->SetTimeVal(FNotValidAfter);
+    MakeName(Node->AddChild(), FSubject.get());
+    TDerNode* publicKeyInfo = Node->AddChild();
+    MakeAlgorithmIdentifier(publicKeyInfo->AddChild(), FPublicKeyAlgorithm);
+    publicKeyInfo->AddChild()->SetBitVal(GetPublicKeyBitValue());
+    if (FExtensions->GetCount() == 0) return;
+    TDerNode* wrapper = Node->AddChild();
+    wrapper->SetTagClass(ClassContextSpecific);
+    wrapper->SetTag(TagExtensions);
+    TDerNode* extensions = wrapper->AddChild();
+    for (int i = 0; i < FExtensions->GetCount(); ++i)
+        MakeExtension(extensions->AddChild(), FExtensions->GetName(i), FExtensions->GetValueFromIndex(i));
+}
+
+void TKX_X509Certificate::MakeAlgorithmIdentifier(TDerNode* Node, const String& OID) const {
+    Node->AddChild()->SetOIDVal(OID);
+    Node->AddChild()->SetTag(TagNull);
+}
+
+// ---- Signing and verification -------------------------------------------------------------------
+
+void TKX_X509Certificate::UpdateSignature() {
+    if (FSigningHelper == nullptr) Error(sX509NoSigningHelper);
+    if (FSigningHelper->GetObjectID().empty()) Error(sX509HelperObjectIDNull);
+    const String algorithm = FSigningHelper->GetSignatureAlgorithm();
+    if (algorithm.empty()) Error(sX509HelperSignAlgorithmNull);
+    FPublicKeyAlgorithm = FSigningHelper->GetObjectID();
+    FPublicKeyBitValue = FSigningHelper->GetPublicKeyBitValue();
+    FSignature = algorithm;
+    FSignatureAlgorithm = algorithm;
+    TDerNode tbs;
+    MakeTbsCertificate(&tbs);
+    FSigningHelper->SignHexStr(tbs.GetDERCode());
+    FSignatureValue = FSigningHelper->GetSignatureValueHexStr();
+}
+
+void TKX_X509Certificate::VerifySignature() {
+    TDerNode tbs;
+    MakeTbsCertificate(&tbs);
+    if (FPublicKeyAlgorithm != OIDRSAEncryption && FPublicKeyAlgorithm != OIDX500RSA)
+        Error(sX509UnknownPubKeyAlgorithm, {FPublicKeyAlgorithm});
+    auto verifier = std::make_unique<TKX_RSACryptography>(nullptr);
+    verifier->SetName(VerifierName);
+    verifier->SetPublicKeyBitValue(GetPublicKeyBitValue());
+    TMemoryStream encoding;
+    tbs.SaveToStream(&encoding);
+    String digestOID, digestHex;
+    verifier->VerifySignature(encoding.GetMemory(), static_cast<uint32_t>(encoding.GetSize()), FSignatureValue,
+                              digestOID, digestHex);
+    FSignatureAlgorithm = verifier->GetSignatureByDigestOID(digestOID);
+}
+
+}  // namespace kx

@@ -1,0 +1,113 @@
+// Certificates exchanged with OpenSSL: what the kit writes OpenSSL reads with the same field values,
+// and the certificates of the system's store load with the values OpenSSL reports for them.
+#include <gtest/gtest.h>
+#include <openssl/pem.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+
+#include "X509TestSupport.h"
+
+namespace {
+
+using kx::String;
+using kx::TKX_X509Certificate;
+using namespace x509test;
+
+String AlgorithmOID(const X509_ALGOR* algorithm) {
+    const ASN1_OBJECT* object = nullptr;
+    X509_ALGOR_get0(&object, nullptr, nullptr, algorithm);
+    return ObjectText(object);
+}
+
+// Extensions as the certificate reads them: extnValue in hex and the critical octet.
+std::vector<String> ExtensionLines(const X509* x) {
+    vcl::TStringList lines;
+    for (int i = 0; i < X509_get_ext_count(x); ++i) {
+        X509_EXTENSION* extension = X509_get_ext(x, i);
+        const ASN1_OCTET_STRING* data = X509_EXTENSION_get_data(extension);
+        lines.SetValue(ObjectText(X509_EXTENSION_get_object(extension)),
+                       Hex(ASN1_STRING_get0_data(data), ASN1_STRING_length(data)) +
+                           (X509_EXTENSION_get_critical(extension) ? "FF" : "00"));
+    }
+    return Lines(&lines);
+}
+
+void ExpectSameAsOpenSSL(const TKX_X509Certificate& cert, const X509* x) {
+    const long version = X509_get_version(x);
+    EXPECT_EQ(cert.GetVersion(), version == 0 ? 0 : version + 1);
+    EXPECT_EQ(cert.GetSerialNumber(), IntegerContentHex(X509_get0_serialNumber(x)));
+    EXPECT_EQ(cert.GetSignature(), AlgorithmOID(X509_get0_tbs_sigalg(x)));
+    EXPECT_EQ(Lines(cert.GetIssuer()), NameLines(X509_get_issuer_name(x)));
+    EXPECT_EQ(cert.GetNotValidBefore(), Content(X509_get0_notBefore(x)));
+    EXPECT_EQ(cert.GetNotValidAfter(), Content(X509_get0_notAfter(x)));
+    EXPECT_EQ(Lines(cert.GetSubject()), NameLines(X509_get_subject_name(x)));
+    ASN1_OBJECT* keyAlgorithm = nullptr;
+    X509_PUBKEY_get0_param(&keyAlgorithm, nullptr, nullptr, nullptr, X509_get_X509_PUBKEY(x));
+    EXPECT_EQ(cert.GetPublicKeyAlgorithm(), ObjectText(keyAlgorithm));
+    const ASN1_BIT_STRING* keyBits = X509_get0_pubkey_bitstr(x);
+    EXPECT_EQ(cert.GetPublicKeyBitValue(), Hex(ASN1_STRING_get0_data(keyBits), ASN1_STRING_length(keyBits)));
+    EXPECT_EQ(Lines(cert.GetExtensions()), ExtensionLines(x));
+    const ASN1_BIT_STRING* signature = nullptr;
+    const X509_ALGOR* signatureAlgorithm = nullptr;
+    X509_get0_signature(&signature, &signatureAlgorithm, x);
+    EXPECT_EQ(cert.GetSignatureAlgorithm(), AlgorithmOID(signatureAlgorithm));
+    EXPECT_EQ(cert.GetSignatureValue(), Hex(ASN1_STRING_get0_data(signature), ASN1_STRING_length(signature)));
+}
+
+TEST(X509OpenSSL, OpenSSLReadsWhatTheKitWrites) {
+    auto key = NewRSAKey(1024);
+    TOpenSSLSigner signer(nullptr, key.get());
+
+    TKX_X509Certificate sample(nullptr), emptyNames(nullptr), versionOne(nullptr), signedCert(nullptr);
+    FillSampleCertificate(sample);
+    FillSampleCertificate(emptyNames);
+    emptyNames.GetIssuer()->Clear();
+    emptyNames.GetSubject()->Clear();
+    FillSampleCertificate(versionOne);
+    versionOne.SetVersion(0);
+    versionOne.GetExtensions()->Clear();
+    FillSampleCertificate(signedCert);
+    signedCert.SetSerialNumber("00C0FFEE");
+    signedCert.GetIssuer()->Add("2.5.4.10=Kit Test Authority");
+    signedCert.GetExtensions()->Add("2.5.29.15=0302010600");
+    signedCert.SetPublicKeyBitValue("");
+    signedCert.SetSignature("");
+    signedCert.SetSigningHelper(&signer);
+    signedCert.UpdateSignature();
+    signedCert.SetSigningHelper(nullptr);
+
+    for (TKX_X509Certificate* cert : {&sample, &emptyNames, &versionOne, &signedCert}) {
+        const std::vector<uint8_t> der = Octets(cert->GetDERCode());
+        X509Ptr x = ReadX509(der);
+        ASSERT_TRUE(x) << cert->GetDERCode();
+        ExpectSameAsOpenSSL(*cert, x.get());
+    }
+    EXPECT_EQ(X509_NAME_entry_count(X509_get_subject_name(ReadX509(Octets(emptyNames.GetDERCode())).get())), 0);
+    EXPECT_EQ(X509_verify(ReadX509(Octets(signedCert.GetDERCode())).get(), key.get()), 1);
+}
+
+TEST(X509OpenSSL, SystemCertificatesLoadWithTheValuesOpenSSLReports) {
+    const std::filesystem::path store = "/etc/ssl/certs";
+    std::vector<std::filesystem::path> files;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(store, error))
+        if (entry.path().extension() == ".pem") files.push_back(entry.path());
+    if (files.empty()) GTEST_SKIP() << "no certificate store";
+    std::sort(files.begin(), files.end());
+
+    for (const auto& file : files) {
+        SCOPED_TRACE(file.string());
+        std::unique_ptr<FILE, int (*)(FILE*)> in(std::fopen(file.c_str(), "r"), std::fclose);
+        ASSERT_TRUE(in);
+        X509Ptr x(PEM_read_X509(in.get(), nullptr, nullptr, nullptr));
+        ASSERT_TRUE(x);
+        TKX_X509Certificate cert(nullptr);
+        cert.LoadFromPEMFile(file.string());
+        EXPECT_EQ(cert.GetPEMTitle(), "CERTIFICATE");
+        ExpectSameAsOpenSSL(cert, x.get());
+    }
+}
+
+}  // namespace

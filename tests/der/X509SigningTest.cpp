@@ -1,0 +1,186 @@
+// Signing a certificate through a helper and verifying it through the temporary RSA verifier, with
+// OpenSSL as the judge of the signatures.
+#include <gtest/gtest.h>
+#include <openssl/bn.h>
+#include <openssl/core_names.h>
+
+#include "KXCryptoComp.h"
+#include "X509TestSupport.h"
+
+namespace {
+
+using kx::String;
+using kx::TKX_X509Certificate;
+using namespace x509test;
+
+String ErrorOf(const std::function<void()>& action) {
+    try {
+        action();
+    } catch (const vcl::Exception& e) {
+        return e.what();
+    }
+    return "no error";
+}
+
+// The RSA component signs and verifies only once its signature operations exist; until then the
+// tests that need them are skipped.
+bool RSASignaturesAvailable() {
+    kx::TKX_RSACryptography rsa(nullptr);
+    rsa.SetPublicKeyBitValue("300C020500C1A2B3C50203010001");
+    String digestOID, digestHex;
+    const String error = ErrorOf([&] { rsa.VerifySignature("a", 1, "01", digestOID, digestHex); });
+    return error.find("not available yet") == String::npos;
+}
+
+String NumberHex(EVP_PKEY* key, const char* name) {
+    BIGNUM* bn = nullptr;
+    EVP_PKEY_get_bn_param(key, name, &bn);
+    char* text = BN_bn2hex(bn);
+    const String hex = text;
+    OPENSSL_free(text);
+    BN_free(bn);
+    return hex.size() % 2 ? "0" + hex : hex;
+}
+
+// A certificate ready to be signed: everything but the algorithms, the key and the signature.
+void FillUnsigned(TKX_X509Certificate& cert) {
+    cert.SetSerialNumber("1F2E3D4C");
+    cert.GetIssuer()->Add("2.5.4.6=NL");
+    cert.GetIssuer()->Add("2.5.4.3=Kit Test CA");
+    cert.SetNotValidBefore("250101000000Z");
+    cert.SetNotValidAfter("350101000000Z");
+    cert.GetSubject()->Add("2.5.4.3=leaf.example");
+    cert.GetSubject()->Add("1.2.840.113549.1.9.1=leaf@example.org");
+    cert.GetExtensions()->Add("2.5.29.19=3000FF");
+    cert.GetExtensions()->Add("2.5.29.15=0302078000");
+}
+
+bool OpenSSLVerifies(const TKX_X509Certificate& cert, EVP_PKEY* key) {
+    X509Ptr x = ReadX509(Octets(cert.GetDERCode()));
+    return x && X509_verify(x.get(), key) == 1;
+}
+
+class X509Signing : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { Key = NewRSAKey(1024).release(); }
+    static void TearDownTestSuite() {
+        EVP_PKEY_free(Key);
+        Key = nullptr;
+    }
+    static EVP_PKEY* Key;
+};
+EVP_PKEY* X509Signing::Key = nullptr;
+
+TEST_F(X509Signing, UpdateSignatureRefusesAMissingOrIncompleteHelper) {
+    TOpenSSLSigner noObjectID(nullptr, Key), noAlgorithm(nullptr, Key);
+    noObjectID.StoreObjectID("");
+    noAlgorithm.SetSignatureAlgorithm("");
+    struct Case {
+        kx::TKX_AsymCryptography* helper;
+        const char* message;
+    };
+    const Case cases[] = {
+        {nullptr, "Signing helper is a must to sign certificates"},
+        {&noObjectID, "Signing helper must have the valid object ID"},
+        {&noAlgorithm, "Signing helper must have the valid signing algorithm"},
+    };
+    for (const Case& c : cases) {
+        TKX_X509Certificate cert(nullptr);
+        FillUnsigned(cert);
+        cert.SetSigningHelper(c.helper);
+        const String before = cert.GetDERCode();
+        EXPECT_EQ(ErrorOf([&] { cert.UpdateSignature(); }), c.message);
+        EXPECT_EQ(cert.GetDERCode(), before);  // nothing copied from a refused helper
+        cert.SetSigningHelper(nullptr);
+    }
+}
+
+TEST_F(X509Signing, UpdateSignatureCopiesTheHelperAndSignsTheToBeSignedPart) {
+    TOpenSSLSigner helper(nullptr, Key);
+    TKX_X509Certificate cert(nullptr);
+    FillUnsigned(cert);
+    cert.SetPublicKeyAlgorithm("1.2.3");
+    cert.SetPublicKeyBitValue("3006020103020103");
+    cert.SetSigningHelper(&helper);
+    cert.UpdateSignature();
+    cert.SetSigningHelper(nullptr);  // what follows reads the certificate's own values
+    EXPECT_EQ(cert.GetSignature(), OIDSHA256WithRSA);
+    EXPECT_EQ(cert.GetSignatureAlgorithm(), OIDSHA256WithRSA);
+    EXPECT_EQ(cert.GetPublicKeyAlgorithm(), OIDRSAEncryption);
+    EXPECT_EQ(cert.GetPublicKeyBitValue(), helper.GetPublicKeyBitValue());
+    EXPECT_EQ(cert.GetSignatureValue(), helper.GetSignatureValueHexStr());
+    EXPECT_TRUE(OpenSSLVerifies(cert, Key));
+
+    cert.SetSerialNumber("1F2E3D4D");
+    EXPECT_FALSE(OpenSSLVerifies(cert, Key));
+}
+
+TEST_F(X509Signing, HelperErrorsPropagateAfterTheCopy) {
+    kx::TKX_RSACryptography helper(nullptr);
+    helper.SetName("RSA1");
+    helper.AssignPublicKey(NumberHex(Key, OSSL_PKEY_PARAM_RSA_N), NumberHex(Key, OSSL_PKEY_PARAM_RSA_E));
+    TKX_X509Certificate cert(nullptr);
+    FillUnsigned(cert);
+    cert.SetSigningHelper(&helper);
+    EXPECT_EQ(ErrorOf([&] { cert.UpdateSignature(); }), "RSA1 is not ready to sign, must have valid private key");
+    cert.SetSigningHelper(nullptr);
+    EXPECT_EQ(cert.GetSignature(), helper.GetSignatureAlgorithm());
+    EXPECT_EQ(cert.GetSignatureAlgorithm(), helper.GetSignatureAlgorithm());
+    EXPECT_EQ(cert.GetPublicKeyBitValue(), helper.GetPublicKeyBitValue());
+    EXPECT_EQ(cert.GetSignatureValue(), "");
+}
+
+TEST_F(X509Signing, VerifySignatureRefusesAnUnknownPublicKeyAlgorithm) {
+    TKX_X509Certificate cert(nullptr);
+    FillUnsigned(cert);
+    cert.SetPublicKeyAlgorithm("1.2.3.4");
+    EXPECT_EQ(ErrorOf([&] { cert.VerifySignature(); }), "Unknown or unsupported public key algorithm: '1.2.3.4'");
+}
+
+TEST_F(X509Signing, VerifierIsNamedInItsErrors) {
+    for (const char* algorithm : {OIDRSAEncryption, "2.5.8.1.1"}) {
+        TKX_X509Certificate cert(nullptr);
+        FillUnsigned(cert);
+        cert.SetPublicKeyAlgorithm(algorithm);
+        EXPECT_EQ(ErrorOf([&] { cert.VerifySignature(); }),
+                  "VerifyingHelper is not ready to verify signature, must have valid public key");
+    }
+}
+
+TEST_F(X509Signing, VerifySignatureAcceptsASignatureMadeByOpenSSL) {
+    TOpenSSLSigner signer(nullptr, Key, EVP_md5(), OIDMD5WithRSA);
+    TKX_X509Certificate cert(nullptr);
+    FillUnsigned(cert);
+    cert.SetSigningHelper(&signer);
+    cert.UpdateSignature();
+    cert.SetSigningHelper(nullptr);
+    ASSERT_TRUE(OpenSSLVerifies(cert, Key));
+    if (!RSASignaturesAvailable()) GTEST_SKIP() << "RSA signatures are not available yet";
+    cert.SetSignatureAlgorithm("");
+    cert.VerifySignature();
+    EXPECT_EQ(cert.GetSignatureAlgorithm(), OIDMD5WithRSA);  // named after the digest in the signature
+
+    cert.SetSerialNumber("1F2E3D4D");
+    EXPECT_EQ(ErrorOf([&] { cert.VerifySignature(); }), "RSA verify error: 'VerifyingHelper'");
+}
+
+TEST_F(X509Signing, RSAHelperSignsWhatOpenSSLAndTheVerifierAccept) {
+    if (!RSASignaturesAvailable()) GTEST_SKIP() << "RSA signatures are not available yet";
+    kx::TKX_RSACryptography helper(nullptr);
+    helper.AssignPublicKey(NumberHex(Key, OSSL_PKEY_PARAM_RSA_N), NumberHex(Key, OSSL_PKEY_PARAM_RSA_E));
+    helper.AssignPrivateKey(NumberHex(Key, OSSL_PKEY_PARAM_RSA_N), NumberHex(Key, OSSL_PKEY_PARAM_RSA_D));
+    helper.SetSignatureAlgorithm(OIDMD5WithRSA);
+    TKX_X509Certificate cert(nullptr);
+    FillUnsigned(cert);
+    cert.SetSigningHelper(&helper);
+    cert.UpdateSignature();
+    cert.SetSigningHelper(nullptr);
+    EXPECT_EQ(cert.GetSignature(), OIDMD5WithRSA);
+    EXPECT_EQ(cert.GetPublicKeyBitValue(), helper.GetPublicKeyBitValue());
+    EXPECT_TRUE(OpenSSLVerifies(cert, Key));
+    cert.VerifySignature();
+    cert.SetSerialNumber("01");
+    EXPECT_EQ(ErrorOf([&] { cert.VerifySignature(); }), "RSA verify error: 'VerifyingHelper'");
+}
+
+}  // namespace
