@@ -16,6 +16,7 @@
 #include "RC4.h"
 #include "RC5.h"
 #include "RIPEMD160.h"
+#include "RSAPadding.h"
 #include "SHA1.h"
 #include "Safer.h"
 #include "SkipJack.h"

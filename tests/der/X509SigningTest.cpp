@@ -22,16 +22,6 @@ String ErrorOf(const std::function<void()>& action) {
     return "no error";
 }
 
-// The RSA component signs and verifies only once its signature operations exist; until then the
-// tests that need them are skipped.
-bool RSASignaturesAvailable() {
-    kx::TKX_RSACryptography rsa(nullptr);
-    rsa.SetPublicKeyBitValue("300C020500C1A2B3C50203010001");
-    String digestOID, digestHex;
-    const String error = ErrorOf([&] { rsa.VerifySignature("a", 1, "01", digestOID, digestHex); });
-    return error.find("not available yet") == String::npos;
-}
-
 String NumberHex(EVP_PKEY* key, const char* name) {
     BIGNUM* bn = nullptr;
     EVP_PKEY_get_bn_param(key, name, &bn);
@@ -155,7 +145,6 @@ TEST_F(X509Signing, VerifySignatureAcceptsASignatureMadeByOpenSSL) {
     cert.UpdateSignature();
     cert.SetSigningHelper(nullptr);
     ASSERT_TRUE(OpenSSLVerifies(cert, Key));
-    if (!RSASignaturesAvailable()) GTEST_SKIP() << "RSA signatures are not available yet";
     cert.SetSignatureAlgorithm("");
     cert.VerifySignature();
     EXPECT_EQ(cert.GetSignatureAlgorithm(), OIDMD5WithRSA);  // named after the digest in the signature
@@ -165,7 +154,6 @@ TEST_F(X509Signing, VerifySignatureAcceptsASignatureMadeByOpenSSL) {
 }
 
 TEST_F(X509Signing, RSAHelperSignsWhatOpenSSLAndTheVerifierAccept) {
-    if (!RSASignaturesAvailable()) GTEST_SKIP() << "RSA signatures are not available yet";
     kx::TKX_RSACryptography helper(nullptr);
     helper.AssignPublicKey(NumberHex(Key, OSSL_PKEY_PARAM_RSA_N), NumberHex(Key, OSSL_PKEY_PARAM_RSA_E));
     helper.AssignPrivateKey(NumberHex(Key, OSSL_PKEY_PARAM_RSA_N), NumberHex(Key, OSSL_PKEY_PARAM_RSA_D));
@@ -181,6 +169,29 @@ TEST_F(X509Signing, RSAHelperSignsWhatOpenSSLAndTheVerifierAccept) {
     cert.VerifySignature();
     cert.SetSerialNumber("01");
     EXPECT_EQ(ErrorOf([&] { cert.VerifySignature(); }), "RSA verify error: 'VerifyingHelper'");
+    EXPECT_EQ(cert.GetSignatureAlgorithm(), OIDMD5WithRSA);  // a failed check changes nothing
+}
+
+TEST_F(X509Signing, KitDigestsAndOtherKeys) {
+    kx::TKX_RSACryptography helper(nullptr);
+    helper.AssignPublicKey(NumberHex(Key, OSSL_PKEY_PARAM_RSA_N), NumberHex(Key, OSSL_PKEY_PARAM_RSA_E));
+    helper.AssignPrivateKey(NumberHex(Key, OSSL_PKEY_PARAM_RSA_N), NumberHex(Key, OSSL_PKEY_PARAM_RSA_D));
+    kx::TKX_DigestSHA1 sha1(nullptr);  // the kit's SHA-1 identifier, 1.2.840.113549.2.7
+    helper.SetSigningDigest(&sha1);
+    TKX_X509Certificate cert(nullptr);
+    FillUnsigned(cert);
+    cert.SetSigningHelper(&helper);
+    cert.UpdateSignature();
+    cert.SetSigningHelper(nullptr);
+    cert.VerifySignature();
+
+    // The same certificate under another public key no longer verifies.
+    EVP_PKEY* otherKey = NewRSAKey(1024).release();
+    kx::TKX_RSACryptography other(nullptr);
+    other.AssignPublicKey(NumberHex(otherKey, OSSL_PKEY_PARAM_RSA_N), NumberHex(otherKey, OSSL_PKEY_PARAM_RSA_E));
+    EVP_PKEY_free(otherKey);
+    cert.SetPublicKeyBitValue(other.GetPublicKeyBitValue());
+    EXPECT_NE(ErrorOf([&] { cert.VerifySignature(); }), "no error");
 }
 
 }  // namespace
