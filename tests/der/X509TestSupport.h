@@ -2,6 +2,7 @@
 // certificate, a public-key component that signs with OpenSSL, and temporary file names.
 #pragma once
 
+#include "TestFiles.h"
 #include <gtest/gtest.h>
 #include <openssl/evp.h>
 #include <openssl/rsa.h>
@@ -173,7 +174,7 @@ private:
 };
 
 inline std::string TempFile(const std::string& name) {
-    return (std::filesystem::temp_directory_path() / ("kx_x509_" + name)).string();
+    return kxtest::TempPath("x509_" + name);
 }
 
 }  // namespace x509test

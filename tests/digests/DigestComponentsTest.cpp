@@ -1,3 +1,4 @@
+#include "TestFiles.h"
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -20,7 +21,7 @@ const String SHA1abc = "A9993E364706816ABA3E25717850C26C9CD0D89D";
 const String RMD160abc = "8EB208F7E05D987A9B044A8E98C6B087F15A0BFC";
 
 std::string Temp(const std::string& name) {
-    return (std::filesystem::temp_directory_path() / ("kx_digest_" + name)).string();
+    return kxtest::TempPath("digest_" + name);
 }
 
 }  // namespace

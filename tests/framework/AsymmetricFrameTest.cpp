@@ -1,6 +1,7 @@
 // The asymmetric frame: readiness, key change events, the signing and verification entry points with
 // their events and the signature stream, key files, the digest map, SignatureAlgorithm, and links
 // that are cleared when the linked component goes away.
+#include "TestFiles.h"
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -61,7 +62,7 @@ private:
 };
 
 std::string Temp(const std::string& name) {
-    return (std::filesystem::temp_directory_path() / ("kx_asym_" + name)).string();
+    return kxtest::TempPath("asym_" + name);
 }
 
 template <class F>

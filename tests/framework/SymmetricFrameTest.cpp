@@ -1,4 +1,5 @@
 // The cryptography and symmetric frames, driven through the DES component.
+#include "TestFiles.h"
 #include <gtest/gtest.h>
 
 #include <cryptopp/des.h>
@@ -47,7 +48,7 @@ protected:
     SymmetricFrame() : Owner(nullptr), Cipher(new TKX_DESCryptography(&Owner)) { Cipher->SetName("DES1"); }
 
     std::string Temp(const std::string& name) {
-        return (std::filesystem::temp_directory_path() / ("kx_frame_" + name)).string();
+        return kxtest::TempPath("frame_" + name);
     }
 
     vcl::TComponent Owner;

@@ -2,6 +2,7 @@
 // and temporary file names.
 #pragma once
 
+#include "TestFiles.h"
 #include <gtest/gtest.h>
 #include <openssl/bn.h>
 #include <openssl/core_names.h>
@@ -90,7 +91,7 @@ inline std::vector<uint8_t> HexBytes(const String& hex) {
 }
 
 inline std::string TempFile(const std::string& name) {
-    return (std::filesystem::temp_directory_path() / ("kx_rsa_" + name)).string();
+    return kxtest::TempPath("rsa_" + name);
 }
 
 }  // namespace rsatest

@@ -1,3 +1,4 @@
+#include "TestFiles.h"
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -11,7 +12,7 @@ using namespace vcl;
 namespace {
 
 String TempPath(const String& name) {
-    return (std::filesystem::temp_directory_path() / ("kx_vcl_" + name)).string();
+    return kxtest::TempPath("vcl_" + name);
 }
 
 void WriteRaw(const String& path, const String& bytes) {
