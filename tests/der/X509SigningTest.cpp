@@ -195,3 +195,43 @@ TEST_F(X509Signing, KitDigestsAndOtherKeys) {
 }
 
 }  // namespace
+
+namespace {
+
+// After the kit's RSA helper signed, any change to a field of the to-be-signed part breaks the
+// signature.
+TEST_F(X509Signing, EveryChangedFieldBreaksTheSignature) {
+    kx::TKX_RSACryptography helper(nullptr);
+    helper.AssignPublicKey(NumberHex(Key, OSSL_PKEY_PARAM_RSA_N), NumberHex(Key, OSSL_PKEY_PARAM_RSA_E));
+    helper.AssignPrivateKey(NumberHex(Key, OSSL_PKEY_PARAM_RSA_N), NumberHex(Key, OSSL_PKEY_PARAM_RSA_D));
+    helper.SetSignatureAlgorithm(OIDMD5WithRSA);
+    const std::pair<const char*, std::function<void(TKX_X509Certificate&)>> changes[] = {
+        {"version", [](TKX_X509Certificate& c) { c.SetVersion(1); }},
+        {"serial", [](TKX_X509Certificate& c) { c.SetSerialNumber("1F2E3D4D"); }},
+        {"issuer", [](TKX_X509Certificate& c) { c.GetIssuer()->Put(1, "2.5.4.3=Kit Test CB"); }},
+        {"subject", [](TKX_X509Certificate& c) { c.GetSubject()->Delete(1); }},
+        {"not before", [](TKX_X509Certificate& c) { c.SetNotValidBefore("250101000001Z"); }},
+        {"not after", [](TKX_X509Certificate& c) { c.SetNotValidAfter("350101000000z"); }},
+        {"extensions", [](TKX_X509Certificate& c) { c.GetExtensions()->Add("2.5.29.14=00040401020304"); }},
+        {"public key", [](TKX_X509Certificate& c) {
+             c.SetPublicKeyBitValue("300C020500C1A2B3C50203010001");
+         }},
+    };
+    for (const auto& [field, change] : changes) {
+        TKX_X509Certificate cert(nullptr);
+        FillUnsigned(cert);
+        cert.SetSigningHelper(&helper);
+        cert.UpdateSignature();
+        cert.SetSigningHelper(nullptr);
+        const String publicKey = cert.GetPublicKeyBitValue();
+        cert.VerifySignature();
+        change(cert);
+        if (cert.GetPublicKeyBitValue() == publicKey) {
+            EXPECT_EQ(ErrorOf([&] { cert.VerifySignature(); }), "RSA verify error: 'VerifyingHelper'") << field;
+        } else {
+            EXPECT_NE(ErrorOf([&] { cert.VerifySignature(); }), "no error") << field;
+        }
+    }
+}
+
+}  // namespace
