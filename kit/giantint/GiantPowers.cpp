@@ -1,7 +1,9 @@
-// Modular exponentiation by the cached reciprocal, and integer powers.
+// Modular exponentiation by sliding windows, over Montgomery products for odd moduli and the cached
+// reciprocal otherwise, and integer powers.
 #include <utility>
 
 #include "GiantDigits.h"
+#include "GiantMontgomery.h"
 #include "GiantReciprocal.h"
 #include "KXGtMath.h"
 
@@ -25,10 +27,12 @@ int32_t window_for(int32_t bits) {
     return MaxWindow;
 }
 
-// Products reduced by the cached divisor. Every operand is already below the divisor, so each
-// product lies below its square, inside the reciprocal's range.
+// Products reduced by the cached divisor, for even moduli. Every operand is already below the
+// divisor, so each product lies below its square, inside the reciprocal's range.
 class TModularProducts {
 public:
+    using Value = GiantInt;
+
     explicit TModularProducts(PoolScope& pool)
         : FProduct(pool.take()), FScratch1(pool.take()), FScratch2(pool.take()) {}
 
@@ -46,6 +50,8 @@ public:
         keep(r);
     }
 
+    void copy(GiantInt a, GiantInt& r) { gtog(a, r); }
+
 private:
     // The reduced product becomes r's giant and r's old giant the next product's scratch, which
     // saves copying a whole value per step.
@@ -56,37 +62,21 @@ private:
     GiantInt FScratch2;
 };
 
-}  // namespace
-
-void powermodg(GiantInt x, GiantInt n, GiantInt g) {
-    gtodivisor(g);
-    const int32_t bits = bitlen(n);
-    if (bits == 0) {
-        utog(1, x);
-        return;
-    }
-    PoolScope pool;
-    TModularProducts products(pool);
-    // Reducing the base first keeps every product below g^2, inside the reciprocal's range and
-    // far from the record's capacity, whatever size or sign x has.
-    GiantInt odd[1 << (MaxWindow - 1)];  // odd[i] = x^(2i+1) mod g
-    odd[0] = pool.take();
-    gtog(x, odd[0]);
-    modgnext(odd[0]);
-    const int32_t window = window_for(bits);
+// acc := odd[0]^n by the engine's products, for an exponent of bits > 0 bits. odd holds room for
+// 2^(window-1) values, odd[0] the base; square is one more value of scratch.
+template <class Products>
+void power_by_windows(Products& products, GiantInt n, int32_t bits, int32_t window,
+                      typename Products::Value* odd, typename Products::Value square,
+                      typename Products::Value& acc) {
+    // odd[i] = base^(2i+1)
     if (window > 1) {
-        GiantInt square = pool.take();
-        gtog(odd[0], square);
+        products.copy(odd[0], square);
         products.square(square);
-        for (int32_t i = 1; i < (1 << (window - 1)); ++i) {
-            odd[i] = pool.take();
-            products.multiply(odd[i - 1], square, odd[i]);
-        }
+        for (int32_t i = 1; i < (1 << (window - 1)); ++i) products.multiply(odd[i - 1], square, odd[i]);
     }
     // Left to right over the exponent's magnitude: a zero bit costs one squaring, and a run of up
     // to window bits that ends in a set bit costs its squarings and one multiplication by a
     // table entry. The accumulator starts at the first window's power instead of at 1.
-    GiantInt acc = pool.take();
     bool started = false;
     int32_t i = bits - 1;
     while (i >= 0) {
@@ -103,11 +93,50 @@ void powermodg(GiantInt x, GiantInt n, GiantInt g) {
             for (int32_t j = i; j >= low; --j) products.square(acc);
             products.multiply(acc, odd[value >> 1], acc);
         } else {
-            gtog(odd[value >> 1], acc);
+            products.copy(odd[value >> 1], acc);
             started = true;
         }
         i = low - 1;
     }
+}
+
+}  // namespace
+
+void powermodg(GiantInt x, GiantInt n, GiantInt g) {
+    gtodivisor(g);
+    const int32_t bits = bitlen(n);
+    if (bits == 0) {
+        utog(1, x);
+        return;
+    }
+    PoolScope pool;
+    // Reducing the base first keeps every product below g^2, inside the reciprocal's range and
+    // far from the record's capacity, whatever size or sign x has.
+    GiantInt base = pool.take();
+    gtog(x, base);
+    modgnext(base);
+    const int32_t window = window_for(bits);
+    constexpr int32_t TableSize = 1 << (MaxWindow - 1);
+    if (isodd(g) && used(g) <= 2 * MontgomeryMaxLimbs) {
+        // Odd moduli, RSA's and the primality test's, take Montgomery products over 64-bit limbs.
+        TMontgomeryProducts products(g, pool);
+        uint64_t table[TableSize][MontgomeryMaxLimbs];
+        uint64_t squareLimbs[MontgomeryMaxLimbs];
+        uint64_t accLimbs[MontgomeryMaxLimbs];
+        uint64_t* odd[TableSize];
+        for (int32_t i = 0; i < TableSize; ++i) odd[i] = table[i];
+        uint64_t* acc = accLimbs;
+        products.to_montgomery(base, odd[0]);
+        power_by_windows(products, n, bits, window, odd, squareLimbs, acc);
+        products.from_montgomery(acc, x);
+        return;
+    }
+    TModularProducts products(pool);
+    GiantInt odd[TableSize];
+    odd[0] = base;
+    for (int32_t i = 1; i < (1 << (window - 1)); ++i) odd[i] = pool.take();
+    GiantInt acc = pool.take();
+    power_by_windows(products, n, bits, window, odd, window > 1 ? pool.take() : nullptr, acc);
     gtog(acc, x);
 }
 

@@ -1,0 +1,53 @@
+// Shared pieces of the benchmarks: the naming scheme that bench/compare reads, and the buffers
+// every implementation of one algorithm works on.
+#pragma once
+
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace kxbench {
+
+// A benchmark is named "<algorithm>|<implementation>"; bench/compare groups rows by algorithm and
+// puts the implementation "kit" beside its peers.
+inline std::string Name(const std::string& algorithm, const std::string& implementation) {
+    return algorithm + "|" + implementation;
+}
+
+// Deterministic bytes, so that every run and every implementation sees the same input.
+inline std::vector<uint8_t> RandomBytes(size_t size, uint32_t seed) {
+    std::mt19937 rng(seed);
+    std::vector<uint8_t> bytes(size);
+    for (uint8_t& b : bytes) b = static_cast<uint8_t>(rng());
+    return bytes;
+}
+
+constexpr size_t MiB = 1 << 20;
+
+// Registers a benchmark of a buffer transformation; the callable runs one pass over the buffer.
+template <class Pass>
+void RegisterThroughput(const std::string& algorithm, const std::string& implementation, size_t size, Pass pass) {
+    benchmark::RegisterBenchmark(Name(algorithm, implementation).c_str(), [pass, size](benchmark::State& state) mutable {
+        for (auto _ : state) pass();
+        state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(size));
+    });
+}
+
+// Registers a benchmark that times one operation per iteration.
+template <class Operation>
+void RegisterOperation(const std::string& algorithm, const std::string& implementation, Operation operation) {
+    benchmark::RegisterBenchmark(Name(algorithm, implementation).c_str(), [operation](benchmark::State& state) mutable {
+        for (auto _ : state) operation();
+    });
+}
+
+}  // namespace kxbench
+
+// Each file registers its benchmarks when main asks, after every static object of the kit is made.
+void RegisterCipherBenchmarks();
+void RegisterDigestBenchmarks();
+void RegisterGiantBenchmarks();
+void RegisterRSABenchmarks();

@@ -1,0 +1,48 @@
+// Montgomery multiplication over 64-bit limbs for odd moduli: the fast engine of modular
+// exponentiation. Values are held as m limbs, least significant first, each below the modulus N,
+// in Montgomery form a*R mod N with R = 2^(64m).
+#pragma once
+
+#include <cstdint>
+
+#include "GiantDigits.h"
+
+namespace kx::giant {
+
+// Two 32-bit digits per limb: a modulus of up to the record's half capacity, whose squares the
+// record still holds.
+constexpr int32_t MontgomeryMaxLimbs = MaxDigits / 4;
+
+class TMontgomeryProducts {
+public:
+    using Value = uint64_t*;
+
+    // N := d, an odd giant above 1 of at most 2 * MontgomeryMaxLimbs digits. The divisor cache must
+    // hold d: the conversion constants are reduced by it, with pool temporaries taken from pool.
+    TMontgomeryProducts(const TGiantInt* d, PoolScope& pool);
+
+    int32_t limbs() const { return FLimbs; }
+
+    // r := a * b / R mod N; r may be a or b.
+    void multiply(const uint64_t* a, const uint64_t* b, uint64_t*& r);
+    // r := r^2 / R mod N.
+    void square(uint64_t*& r);
+    void copy(const uint64_t* a, uint64_t*& r);
+
+    // r := g * R mod N for a giant 0 <= g < N.
+    void to_montgomery(const TGiantInt* g, uint64_t* r);
+    // g := a / R mod N, in normal form with a clean tail.
+    void from_montgomery(const uint64_t* a, TGiantInt* g);
+
+private:
+    // r := t / R mod N for t < N * R held in FProduct's 2m limbs.
+    void reduce(uint64_t* r);
+
+    int32_t FLimbs;
+    uint64_t FModulus[MontgomeryMaxLimbs];
+    uint64_t FRSquared[MontgomeryMaxLimbs];  // R^2 mod N, which takes a value into Montgomery form
+    uint64_t FInverse;                       // -1/N mod 2^64
+    uint64_t FProduct[2 * MontgomeryMaxLimbs];
+};
+
+}  // namespace kx::giant
