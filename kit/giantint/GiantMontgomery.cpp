@@ -1,5 +1,7 @@
-// Montgomery multiplication with 64-bit limbs and 128-bit products. A product of m limbs costs m^2
-// limb multiplications (a square about half that) and the reduction another m^2, with no division.
+// Montgomery multiplication with 64-bit limbs and 128-bit products, column by column: each column
+// of the product and of the multiple of N that clears it is summed in a three-limb accumulator
+// held in registers, so that a limb product costs a multiplication and three additions and no
+// memory traffic. A product of m limbs costs 2m^2 limb multiplications, a square 1.5m^2.
 #include "GiantMontgomery.h"
 
 #include <algorithm>
@@ -13,27 +15,32 @@ namespace {
 
 using u128 = unsigned __int128;
 
-// r[0..n) := a[0..n) * m; returns the limb carried out.
-inline uint64_t mul_limbs(uint64_t* r, const uint64_t* a, int32_t n, uint64_t m) {
-    uint64_t carry = 0;
-    for (int32_t k = 0; k < n; ++k) {
-        const u128 t = static_cast<u128>(a[k]) * m + carry;
-        r[k] = static_cast<uint64_t>(t);
-        carry = static_cast<uint64_t>(t >> 64);
-    }
-    return carry;
-}
+// A column sum of limb products: up to 2^192 - 1.
+struct TAccumulator {
+    u128 low = 0;
+    uint64_t high = 0;
 
-// r[0..n) += a[0..n) * m; returns the limb carried out (the sum never exceeds 128 bits).
-inline uint64_t mul_add_limbs(uint64_t* r, const uint64_t* a, int32_t n, uint64_t m) {
-    uint64_t carry = 0;
-    for (int32_t k = 0; k < n; ++k) {
-        const u128 t = static_cast<u128>(a[k]) * m + r[k] + carry;
-        r[k] = static_cast<uint64_t>(t);
-        carry = static_cast<uint64_t>(t >> 64);
+    void add_product(uint64_t x, uint64_t y) {
+        const u128 p = static_cast<u128>(x) * y;
+        low += p;
+        high += low < p ? 1 : 0;
     }
-    return carry;
-}
+    void add(const TAccumulator& other) {
+        low += other.low;
+        high += other.high + (low < other.low ? 1 : 0);
+    }
+    void double_value() {
+        high = (high << 1) | static_cast<uint64_t>(low >> 127);
+        low <<= 1;
+    }
+    // Returns the lowest limb and moves the others down one limb.
+    uint64_t shift() {
+        const uint64_t out = static_cast<uint64_t>(low);
+        low = (low >> 64) | (static_cast<u128>(high) << 64);
+        high = 0;
+        return out;
+    }
+};
 
 // r[0..n) -= a[0..n); returns the borrow out.
 inline uint64_t sub_limbs(uint64_t* r, const uint64_t* a, int32_t n) {
@@ -44,36 +51,6 @@ inline uint64_t sub_limbs(uint64_t* r, const uint64_t* a, int32_t n) {
         borrow = static_cast<uint64_t>(d >> 64) & 1u;
     }
     return borrow;
-}
-
-// r[0..2m) := a[0..m) * b[0..m), r not overlapping a or b.
-void multiply_limbs(uint64_t* r, const uint64_t* a, const uint64_t* b, int32_t m) {
-    r[m] = mul_limbs(r, a, m, b[0]);
-    for (int32_t i = 1; i < m; ++i) r[i + m] = mul_add_limbs(r + i, a, m, b[i]);
-}
-
-// r[0..2m) := a[0..m)^2, r not overlapping a: each cross product once, doubled, then the squares
-// of the limbs on the diagonal.
-void square_limbs(uint64_t* r, const uint64_t* a, int32_t m) {
-    r[0] = 0;
-    r[2 * m - 1] = 0;
-    if (m > 1) r[m] = mul_limbs(r + 1, a + 1, m - 1, a[0]);
-    for (int32_t i = 1; i + 1 < m; ++i) r[i + m] = mul_add_limbs(r + 2 * i + 1, a + i + 1, m - i - 1, a[i]);
-    uint64_t high = 0;
-    for (int32_t k = 0; k < 2 * m; ++k) {
-        const uint64_t next = r[k] >> 63;
-        r[k] = (r[k] << 1) | high;
-        high = next;
-    }
-    uint64_t carry = 0;
-    for (int32_t i = 0; i < m; ++i) {
-        const u128 p = static_cast<u128>(a[i]) * a[i];
-        u128 t = static_cast<u128>(r[2 * i]) + static_cast<uint64_t>(p) + carry;
-        r[2 * i] = static_cast<uint64_t>(t);
-        t = static_cast<u128>(r[2 * i + 1]) + static_cast<uint64_t>(p >> 64) + static_cast<uint64_t>(t >> 64);
-        r[2 * i + 1] = static_cast<uint64_t>(t);
-        carry = static_cast<uint64_t>(t >> 64);
-    }
 }
 
 // -1/n mod 2^64 for odd n, by Newton's iteration: each step doubles the bits that are right.
@@ -90,6 +67,26 @@ void giant_to_limbs(const TGiantInt* g, uint64_t* r, int32_t m) {
         const uint64_t high = 2 * i + 1 < l ? g->digits[2 * i + 1] : 0;
         r[i] = low | (high << 32);
     }
+}
+
+// Column i of a * b, i.e. the sum of a[j] * b[i-j] over first <= j <= last.
+inline void add_column(TAccumulator& acc, const uint64_t* a, const uint64_t* b, int32_t i, int32_t first,
+                       int32_t last) {
+    // Unrolled, the loop's own steps cost less than the products' additions.
+#pragma GCC unroll 4
+    for (int32_t j = first; j <= last; ++j) acc.add_product(a[j], b[i - j]);
+}
+
+// Column i of a^2 over first <= j <= last: the cross products a[j] * a[i-j] with j < i-j summed
+// once and doubled, then the square of a[i/2] for an even column.
+inline void add_square_column(TAccumulator& acc, const uint64_t* a, int32_t i, int32_t first, int32_t last) {
+    TAccumulator cross;
+    const int32_t crossLast = std::min(last, (i + 1) / 2 - 1);  // j < i - j
+#pragma GCC unroll 4
+    for (int32_t j = first; j <= crossLast; ++j) cross.add_product(a[j], a[i - j]);
+    cross.double_value();
+    acc.add(cross);
+    if (i % 2 == 0) acc.add_product(a[i / 2], a[i / 2]);
 }
 
 }  // namespace
@@ -112,38 +109,53 @@ TMontgomeryProducts::TMontgomeryProducts(const TGiantInt* d, PoolScope& pool)
     giant_to_limbs(square, FRSquared, FLimbs);
 }
 
-void TMontgomeryProducts::reduce(uint64_t* r) {
+template <bool Squaring>
+void TMontgomeryProducts::product(const uint64_t* a, const uint64_t* b, uint64_t* r) {
     const int32_t m = FLimbs;
-    uint64_t* t = FProduct;
-    // Each row adds the multiple of N that clears limb i; the carries out of the rows are
-    // collected in overflow, one limb position higher each time.
-    uint64_t overflow = 0;
+    const uint64_t* n = FModulus;
+    uint64_t u[MontgomeryMaxLimbs];  // the multiples of N, one per low column, that clear it
+    TAccumulator acc;
+    // Low columns: the product's column plus the multiples chosen so far, then the multiple of N
+    // that makes the column zero.
     for (int32_t i = 0; i < m; ++i) {
-        const uint64_t carry = mul_add_limbs(t + i, FModulus, m, t[i] * FInverse);
-        const u128 s = static_cast<u128>(t[i + m]) + carry + overflow;
-        t[i + m] = static_cast<uint64_t>(s);
-        overflow = static_cast<uint64_t>(s >> 64);
+        if constexpr (Squaring) {
+            add_square_column(acc, a, i, 0, i);
+        } else {
+            add_column(acc, a, b, i, 0, i);
+        }
+        add_column(acc, u, n, i, 0, i - 1);
+        u[i] = static_cast<uint64_t>(acc.low) * FInverse;
+        acc.add_product(u[i], n[0]);
+        acc.shift();
     }
+    // High columns give the quotient by R. Column i reads limbs from i-m+1 up only, so writing
+    // limb i-m of r is safe when r is a or b.
+    for (int32_t i = m; i < 2 * m - 1; ++i) {
+        if constexpr (Squaring) {
+            add_square_column(acc, a, i, i - m + 1, m - 1);
+        } else {
+            add_column(acc, a, b, i, i - m + 1, m - 1);
+        }
+        add_column(acc, u, n, i, i - m + 1, m - 1);
+        r[i - m] = acc.shift();
+    }
+    r[m - 1] = acc.shift();
     // The quotient lies below 2N: one subtraction brings it under N.
-    const uint64_t* q = t + m;
-    bool subtract = overflow != 0;
+    bool subtract = acc.shift() != 0;
     if (!subtract) {
         int32_t k = m - 1;
-        while (k > 0 && q[k] == FModulus[k]) --k;
-        subtract = q[k] >= FModulus[k];
+        while (k > 0 && r[k] == n[k]) --k;
+        subtract = r[k] >= n[k];
     }
-    std::copy(q, q + m, r);
-    if (subtract) sub_limbs(r, FModulus, m);
+    if (subtract) sub_limbs(r, n, m);
 }
 
 void TMontgomeryProducts::multiply(const uint64_t* a, const uint64_t* b, uint64_t*& r) {
-    multiply_limbs(FProduct, a, b, FLimbs);
-    reduce(r);
+    product<false>(a, b, r);
 }
 
 void TMontgomeryProducts::square(uint64_t*& r) {
-    square_limbs(FProduct, r, FLimbs);
-    reduce(r);
+    product<true>(r, r, r);
 }
 
 void TMontgomeryProducts::copy(const uint64_t* a, uint64_t*& r) {
@@ -153,16 +165,14 @@ void TMontgomeryProducts::copy(const uint64_t* a, uint64_t*& r) {
 void TMontgomeryProducts::to_montgomery(const TGiantInt* g, uint64_t* r) {
     uint64_t value[MontgomeryMaxLimbs];
     giant_to_limbs(g, value, FLimbs);
-    multiply_limbs(FProduct, value, FRSquared, FLimbs);
-    reduce(r);
+    product<false>(value, FRSquared, r);
 }
 
 void TMontgomeryProducts::from_montgomery(const uint64_t* a, TGiantInt* g) {
     const int32_t m = FLimbs;
-    std::copy(a, a + m, FProduct);
-    std::fill(FProduct + m, FProduct + 2 * m, 0);
+    uint64_t one[MontgomeryMaxLimbs] = {1};
     uint64_t value[MontgomeryMaxLimbs];
-    reduce(value);
+    product<false>(a, one, value);
     const int32_t old = used(g);
     for (int32_t i = 0; i < m; ++i) {
         g->digits[2 * i] = static_cast<uint32_t>(value[i]);

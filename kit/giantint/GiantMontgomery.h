@@ -21,8 +21,6 @@ public:
     // hold d: the conversion constants are reduced by it, with pool temporaries taken from pool.
     TMontgomeryProducts(const TGiantInt* d, PoolScope& pool);
 
-    int32_t limbs() const { return FLimbs; }
-
     // r := a * b / R mod N; r may be a or b.
     void multiply(const uint64_t* a, const uint64_t* b, uint64_t*& r);
     // r := r^2 / R mod N.
@@ -35,14 +33,14 @@ public:
     void from_montgomery(const uint64_t* a, TGiantInt* g);
 
 private:
-    // r := t / R mod N for t < N * R held in FProduct's 2m limbs.
-    void reduce(uint64_t* r);
+    // r := a * b / R mod N (a^2 / R mod N when squaring, b then unread); r may be a or b.
+    template <bool Squaring>
+    void product(const uint64_t* a, const uint64_t* b, uint64_t* r);
 
     int32_t FLimbs;
     uint64_t FModulus[MontgomeryMaxLimbs];
     uint64_t FRSquared[MontgomeryMaxLimbs];  // R^2 mod N, which takes a value into Montgomery form
     uint64_t FInverse;                       // -1/N mod 2^64
-    uint64_t FProduct[2 * MontgomeryMaxLimbs];
 };
 
 }  // namespace kx::giant
