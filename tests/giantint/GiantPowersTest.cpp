@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <vector>
 
 #include "GiantTestSupport.h"
 #include "KXGtMath.h"
@@ -25,6 +26,8 @@ TEST(GiantPowerMod, HandPickedPowers) {
         {"-a", "1", "5", "0"},              // a negative multiple of g gives 0, not g
         {"0", "5", "7", "0"},
         {"3", "1ffffffffffffffe", "1fffffffffffffff", "1"},   // Fermat: 2^61 - 1 is prime
+        {"3", "5", "9", "0"},               // a product that is a multiple of an odd modulus
+        {"10000000000000001", "3", "100000000000000020000000000000001", "0"},
     };
     for (const Case& c : cases) {
         GiantPtr x = GiantOf(Mpz(c.x));
@@ -128,6 +131,61 @@ TEST(GiantPowerMod, ExponentShapesAgreeWithGmp) {
             ASSERT_TRUE(IsWellFormed(gx.get()));
             ASSERT_TRUE(probe.Unchanged());
         }
+    }
+}
+
+// Odd moduli take Montgomery products over 64-bit limbs. Their shapes: odd and even digit counts
+// (a top limb half used or full), one digit, all ones, a lone top bit, and the largest modulus whose
+// reciprocal the record holds; bases at the edges 0, 1 and N-1, above N and negative. The divisor
+// cache must hold the modulus afterwards, as on the other path.
+TEST(GiantPowerMod, OddModuliOfEveryLimbShapeAgreeWithGmp) {
+    RandomOperands random(0x5EED0009);
+    std::vector<Mpz> moduli;
+    for (int32_t digitCount : {1, 2, 3, 4, 5, 16, 17, 32, 33, 63, 64, 65, 128}) {
+        Mpz g = random.magnitude(digitCount);
+        mpz_setbit(g.get(), 0);
+        moduli.push_back(g);
+        Mpz ones;
+        mpz_ui_pow_ui(ones.get(), 2, 32ul * static_cast<unsigned long>(digitCount));
+        mpz_sub_ui(ones.get(), ones.get(), 1);  // every bit set
+        moduli.push_back(ones);
+        Mpz lone;
+        mpz_ui_pow_ui(lone.get(), 2, 32ul * static_cast<unsigned long>(digitCount) - 1);
+        mpz_add_ui(lone.get(), lone.get(), 1);  // top bit and bit 0 only
+        moduli.push_back(lone);
+    }
+    Mpz largest;
+    mpz_ui_pow_ui(largest.get(), 2, 16360);  // 512 digits, 256 limbs
+    mpz_add_ui(largest.get(), largest.get(), 3);
+    moduli.push_back(largest);
+    moduli.push_back(Mpz(3L));
+
+    for (const Mpz& g : moduli) {
+        const int32_t digitCount = DigitCount(g);
+        Mpz below;
+        mpz_sub_ui(below.get(), g.get(), 1);
+        std::vector<Mpz> bases = {Mpz(0L), Mpz(1L), below, random.magnitude(digitCount + 1),
+                                  random.signedValue(digitCount)};
+        for (const Mpz& x : bases) {
+            // Full-length exponents except on the largest modulus, whose squarings are slow.
+            Mpz n = digitCount > 128 ? random.magnitude(2) : random.magnitude(digitCount);
+            Mpz expected;
+            mpz_powm(expected.get(), x.get(), n.get(), g.get());
+            GiantPtr gx = GiantOf(x);
+            GiantPtr gn = GiantOf(n);
+            GiantPtr gg = GiantOf(g);
+            PoolDepthProbe probe;
+            powermodg(gx.get(), gn.get(), gg.get());
+            ASSERT_EQ(ToMpz(gx.get()), expected) << "modulus " << g.hex() << " base " << x.hex();
+            ASSERT_TRUE(IsWellFormed(gx.get()));
+            ASSERT_TRUE(probe.Unchanged());
+        }
+        Mpz square, remainder;
+        mpz_mul(square.get(), below.get(), below.get());
+        mpz_mod(remainder.get(), square.get(), g.get());
+        GiantPtr v = GiantOf(square);
+        modgnext(v.get());
+        ASSERT_EQ(ToMpz(v.get()), remainder) << "cached modulus " << g.hex();
     }
 }
 
