@@ -73,7 +73,7 @@ void giant_to_limbs(const TGiantInt* g, uint64_t* r, int32_t m) {
 inline void add_column(TAccumulator& acc, const uint64_t* a, const uint64_t* b, int32_t i, int32_t first,
                        int32_t last) {
     // Unrolled, the loop's own steps cost less than the products' additions.
-#pragma GCC unroll 4
+#pragma GCC unroll 32
     for (int32_t j = first; j <= last; ++j) acc.add_product(a[j], b[i - j]);
 }
 
@@ -82,7 +82,7 @@ inline void add_column(TAccumulator& acc, const uint64_t* a, const uint64_t* b, 
 inline void add_square_column(TAccumulator& acc, const uint64_t* a, int32_t i, int32_t first, int32_t last) {
     TAccumulator cross;
     const int32_t crossLast = std::min(last, (i + 1) / 2 - 1);  // j < i - j
-#pragma GCC unroll 4
+#pragma GCC unroll 32
     for (int32_t j = first; j <= crossLast; ++j) cross.add_product(a[j], a[i - j]);
     cross.double_value();
     acc.add(cross);
@@ -109,14 +109,16 @@ TMontgomeryProducts::TMontgomeryProducts(const TGiantInt* d, PoolScope& pool)
     giant_to_limbs(square, FRSquared, FLimbs);
 }
 
-template <bool Squaring>
+template <bool Squaring, int32_t FixedLimbs>
 void TMontgomeryProducts::product(const uint64_t* a, const uint64_t* b, uint64_t* r) {
-    const int32_t m = FLimbs;
+    // A limb count known when compiling lets every loop unroll completely.
+    const int32_t m = FixedLimbs != 0 ? FixedLimbs : FLimbs;
     const uint64_t* n = FModulus;
     uint64_t u[MontgomeryMaxLimbs];  // the multiples of N, one per low column, that clear it
     TAccumulator acc;
     // Low columns: the product's column plus the multiples chosen so far, then the multiple of N
     // that makes the column zero.
+#pragma GCC unroll 32
     for (int32_t i = 0; i < m; ++i) {
         if constexpr (Squaring) {
             add_square_column(acc, a, i, 0, i);
@@ -130,6 +132,7 @@ void TMontgomeryProducts::product(const uint64_t* a, const uint64_t* b, uint64_t
     }
     // High columns give the quotient by R. Column i reads limbs from i-m+1 up only, so writing
     // limb i-m of r is safe when r is a or b.
+#pragma GCC unroll 32
     for (int32_t i = m; i < 2 * m - 1; ++i) {
         if constexpr (Squaring) {
             add_square_column(acc, a, i, i - m + 1, m - 1);
@@ -150,12 +153,24 @@ void TMontgomeryProducts::product(const uint64_t* a, const uint64_t* b, uint64_t
     if (subtract) sub_limbs(r, n, m);
 }
 
+template <bool Squaring>
+void TMontgomeryProducts::dispatch(const uint64_t* a, const uint64_t* b, uint64_t* r) {
+    // RSA's 1024-bit moduli and its 2048-bit keys' 1024-bit primes take the unrolled code.
+    if (FLimbs == 16) {
+        product<Squaring, 16>(a, b, r);
+    } else if (FLimbs == 32) {
+        product<Squaring, 32>(a, b, r);
+    } else {
+        product<Squaring, 0>(a, b, r);
+    }
+}
+
 void TMontgomeryProducts::multiply(const uint64_t* a, const uint64_t* b, uint64_t*& r) {
-    product<false>(a, b, r);
+    dispatch<false>(a, b, r);
 }
 
 void TMontgomeryProducts::square(uint64_t*& r) {
-    product<true>(r, r, r);
+    dispatch<true>(r, r, r);
 }
 
 void TMontgomeryProducts::copy(const uint64_t* a, uint64_t*& r) {
@@ -165,14 +180,14 @@ void TMontgomeryProducts::copy(const uint64_t* a, uint64_t*& r) {
 void TMontgomeryProducts::to_montgomery(const TGiantInt* g, uint64_t* r) {
     uint64_t value[MontgomeryMaxLimbs];
     giant_to_limbs(g, value, FLimbs);
-    product<false>(value, FRSquared, r);
+    dispatch<false>(value, FRSquared, r);
 }
 
 void TMontgomeryProducts::from_montgomery(const uint64_t* a, TGiantInt* g) {
     const int32_t m = FLimbs;
     uint64_t one[MontgomeryMaxLimbs] = {1};
     uint64_t value[MontgomeryMaxLimbs];
-    product<false>(a, one, value);
+    dispatch<false>(a, one, value);
     const int32_t old = used(g);
     for (int32_t i = 0; i < m; ++i) {
         g->digits[2 * i] = static_cast<uint32_t>(value[i]);

@@ -34,8 +34,11 @@ public:
 
 private:
     // r := a * b / R mod N (a^2 / R mod N when squaring, b then unread); r may be a or b.
-    template <bool Squaring>
+    // FixedLimbs is the limb count when the caller knows it, 0 otherwise.
+    template <bool Squaring, int32_t FixedLimbs>
     void product(const uint64_t* a, const uint64_t* b, uint64_t* r);
+    template <bool Squaring>
+    void dispatch(const uint64_t* a, const uint64_t* b, uint64_t* r);
 
     int32_t FLimbs;
     uint64_t FModulus[MontgomeryMaxLimbs];
