@@ -141,7 +141,7 @@ TEST(GiantPowerMod, ExponentShapesAgreeWithGmp) {
 TEST(GiantPowerMod, OddModuliOfEveryLimbShapeAgreeWithGmp) {
     RandomOperands random(0x5EED0009);
     std::vector<Mpz> moduli;
-    for (int32_t digitCount : {1, 2, 3, 4, 5, 16, 17, 32, 33, 63, 64, 65, 128}) {
+    for (int32_t digitCount : {1, 2, 3, 4, 5, 16, 17, 31, 32, 33, 63, 64, 65, 128}) {
         Mpz g = random.magnitude(digitCount);
         mpz_setbit(g.get(), 0);
         moduli.push_back(g);
