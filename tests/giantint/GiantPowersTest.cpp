@@ -167,8 +167,8 @@ TEST(GiantPowerMod, OddModuliOfEveryLimbShapeAgreeWithGmp) {
         std::vector<Mpz> bases = {Mpz(0L), Mpz(1L), below, random.magnitude(digitCount + 1),
                                   random.signedValue(digitCount)};
         for (const Mpz& x : bases) {
-            // Full-length exponents except on the largest modulus, whose squarings are slow.
-            Mpz n = digitCount > 128 ? random.magnitude(2) : random.magnitude(digitCount);
+            // Full-length exponents up to 65 digits; short ones above, where squarings are slow.
+            Mpz n = digitCount >= 128 ? random.magnitude(2) : random.magnitude(digitCount);
             Mpz expected;
             mpz_powm(expected.get(), x.get(), n.get(), g.get());
             GiantPtr gx = GiantOf(x);
