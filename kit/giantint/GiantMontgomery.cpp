@@ -96,7 +96,8 @@ TMontgomeryProducts::TMontgomeryProducts(const TGiantInt* d, PoolScope& pool)
     giant_to_limbs(d, FModulus, FLimbs);
     FInverse = negated_inverse(FModulus[0]);
     // R mod N and its square, reduced by the cached reciprocal: R < 2^64 N and (R mod N)^2 < N^2
-    // both lie inside its range.
+    // lie inside its range for every modulus of more than two digits; smaller ones fall back to
+    // the division inside the reduction.
     GiantInt r = pool.take();
     GiantInt scratch1 = pool.take();
     GiantInt scratch2 = pool.take();
