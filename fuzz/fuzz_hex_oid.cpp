@@ -41,19 +41,19 @@ void CheckHexText(const String& S) {
     }
 }
 
-// The bytes of an OID whose sub-identifiers are minimal, complete and below 2^31: those that
-// BytesToOIDStr and OIDStrToHexStr carry back and forth unchanged.
+// The bytes of an OID of at least two sub-identifiers, each minimal, complete and below 2^31: those
+// that BytesToOIDStr and OIDStrToHexStr carry back and forth unchanged (the first sub-identifier
+// holds the first two arcs, and a text needs three arcs).
 bool IsCanonicalOID(const uint8_t* Data, size_t Size) {
-    if (Size < 2) return false;
-    size_t groups = 0;
+    size_t groups = 0, subidentifiers = 0;
     uint64_t value = 0;
-    for (size_t i = 1; i < Size; ++i) {
+    for (size_t i = 0; i < Size; ++i) {
         if (groups == 0 && Data[i] == 0x80) return false;
         value = (value << 7) | (Data[i] & 0x7F);
         if (++groups > 5 || value > 0x7FFFFFFF) return false;
-        if ((Data[i] & 0x80) == 0) groups = 0, value = 0;
+        if ((Data[i] & 0x80) == 0) groups = 0, value = 0, ++subidentifiers;
     }
-    return groups == 0;
+    return groups == 0 && subidentifiers >= 2;
 }
 
 void CheckOID(const uint8_t* Data, size_t Size, const String& S) {
