@@ -57,7 +57,8 @@ private:
     void Line(const String& indent, const String& text) { FOut += indent + text + "\r\n"; }
 
     void WriteObject(TComponent* component, const String& indent) {
-        Line(indent, "object " + component->GetName() + ": " + component->ClassName());
+        const String& name = component->GetName();
+        Line(indent, "object " + (name.empty() ? String() : name + ": ") + component->ClassName());
         WriteProperties(component, "", indent + "  ");
         if (component == FRoot)
             for (int i = 0; i < component->GetComponentCount(); ++i)
@@ -336,10 +337,21 @@ private:
         if (!AtKeyword("object") && !AtKeyword("inherited") && !AtKeyword("inline"))
             Fail("'object' expected");
         FTokens.Take();
+        const int headerLine = FTokens.Current().Line;
         String name = Expect(tkIdent, "", "Component name expected").Text;
-        Expect(tkSymbol, ":", "':' expected");
-        int classLine = FTokens.Current().Line;
-        String className = Expect(tkIdent, "", "Class name expected").Text;
+        int classLine = headerLine;
+        String className;
+        if (AtSymbol(":")) {
+            FTokens.Take();
+            classLine = FTokens.Current().Line;
+            className = Expect(tkIdent, "", "Class name expected").Text;
+        } else if (FTokens.Current().Kind == tkIdent && FTokens.Current().Line == headerLine) {
+            Fail("':' expected");
+        } else {
+            // An unnamed component is written as its class alone.
+            className = name;
+            name.clear();
+        }
 
         TComponent* component = parent == nullptr ? StartRoot(className) : StartChild(name, className, classLine);
         if (component->GetName() != name) {

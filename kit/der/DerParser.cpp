@@ -15,6 +15,7 @@ constexpr char sParsedCount[] = "Error: parsed %d of %d bytes";
 constexpr char sUnexpectedEnd[] = "Unexpected end of data";
 constexpr char sTagTooLarge[] = "Tag number too large";
 constexpr char sLengthTooLarge[] = "Length too large";
+constexpr char sDisguisedEndOfContents[] = "End-of-contents written in a longer form";
 
 constexpr uint8_t ConstructedBit = 0x20;
 constexpr uint8_t HighTagNumber = 0x1F;
@@ -90,6 +91,12 @@ uint32_t FindEndOfContents(const TDerReader& Reader) {
     throw EASN1Error(sUnexpectedEnd);
 }
 
+// Whether the writer emits Node as the two zero octets that end an indefinite-length content.
+bool WrittenAsEndOfContents(const TDerNode& Node) {
+    return Node.GetTagClass() == 0 && Node.GetTag() == 0 && !Node.GetConstructedForm() && !Node.GetUnlimited() &&
+           Node.GetChildCount() == 0 && Node.GetTagLength() == 0;
+}
+
 }  // namespace
 
 int32_t TDerNode::ParseElement(const uint8_t* Data, uint32_t Available, int32_t Level) {
@@ -105,6 +112,9 @@ int32_t TDerNode::ParseElement(const uint8_t* Data, uint32_t Available, int32_t 
         while (!reader.AtEndOfContents()) {
             TDerNode* child = AppendChild(Level);
             reader.Skip(child->ParseElement(reader.Current(), reader.Remaining(), Level + 1));
+            // An empty element of class 0 and tag 0 in a longer form (00 81 00, 1F 00 00) would be written
+            // back as 00 00 and end this content early: the tree would not read again from its own writing.
+            if (WrittenAsEndOfContents(*child)) throw EASN1Error(sDisguisedEndOfContents);
         }
         reader.Skip(2);
     } else if (FConstructedForm) {

@@ -140,3 +140,12 @@ TEST(DerHostile, OversizedLengthsAndDeepNestingAreRefused) {
     wide.insert(wide.begin(), {0x30, 0x82, 0x9C, 0x40});
     EXPECT_TRUE(ParseHostile(wide));
 }
+
+TEST(DerHostile, AnEmptyTagZeroElementInALongerFormCannotHideInIndefiniteContent) {
+    // Written back, such an element is 00 00 and would end its parent's content early.
+    for (const char* hex : {"3080020000810007017C0000", "30800201001F00000000", "3080308000810000000000"})
+        EXPECT_FALSE(ParseHostile(Octets(hex))) << hex;
+    // In a definite-length content, or with content octets, the same identifier still reads.
+    for (const char* hex : {"30050201000000", "3080008101AA0000", "3003008100"})
+        EXPECT_TRUE(ParseHostile(Octets(hex))) << hex;
+}

@@ -196,6 +196,23 @@ TEST_F(FormFiles, EveryPropertyKindRoundTrips) {
     EXPECT_EQ(WriteComponentText(copy), text);
 }
 
+TEST_F(FormFiles, UnnamedComponentsAreWrittenAsTheirClassAndReadBack) {
+    TSampleForm form(nullptr);
+    new TSample(&form);
+    new TSample(&form);
+    const String text = WriteComponentText(&form);
+    EXPECT_EQ(text.rfind("object TSampleForm\r\n", 0), 0u) << text;
+
+    std::unique_ptr<TComponent> read(ReadComponentText(text, nullptr, nullptr));
+    EXPECT_EQ(read->GetName(), "");
+    EXPECT_EQ(read->GetComponentCount(), 2);
+    EXPECT_EQ(WriteComponentText(read.get()), text);
+    // A name set empty by the form itself is written the same way.
+    std::unique_ptr<TComponent> renamed(ReadComponentText("object F: TSampleForm\n  Name = ''\nend\n", nullptr, nullptr));
+    std::unique_ptr<TComponent> again(ReadComponentText(WriteComponentText(renamed.get()), nullptr, nullptr));
+    EXPECT_EQ(again->GetName(), "");
+}
+
 TEST_F(FormFiles, ReadsIntoAGivenInstanceAndReusesItsComponents) {
     TSampleForm form(nullptr);
     auto* existing = new TSample(&form);
