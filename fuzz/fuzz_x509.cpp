@@ -19,8 +19,8 @@ constexpr size_t MaxVerifiedKeyHex = 2 * 160;
 
 // Whether every identifier the certificate holds can be written: an OID of a single sub-identifier
 // reads as two arcs ("2.5"), and OIDStrToHexStr wants three, so such a certificate loads but writes
-// the identifier empty.
-bool IdentifiersWritable(const TKX_X509Certificate& Cert) {
+// the identifier empty; an arc above 2147483647 is refused by the writer with a conversion error.
+bool IdentifiersWritable(const TKX_X509Certificate& Cert) try {
     for (const String& oid : {Cert.GetSignature(), Cert.GetSignatureAlgorithm(), Cert.GetPublicKeyAlgorithm()})
         if (!IsOIDStr(oid)) return false;
     for (TStrings* lines : {Cert.GetIssuer(), Cert.GetSubject(), Cert.GetExtensions()})
@@ -29,6 +29,8 @@ bool IdentifiersWritable(const TKX_X509Certificate& Cert) {
             if (!IsOIDStr(line.substr(0, line.find('=')))) return false;
         }
     return true;
+} catch (const vcl::EConvertError&) {
+    return false;  // an arc above 2147483647: the writer raises the same error
 }
 
 }  // namespace

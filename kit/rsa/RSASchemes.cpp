@@ -331,6 +331,9 @@ void TKX_RSACryptography::RSAVerifyPkcs1(const void* Data, uint32_t Size, const 
     while (pos < length && b[pos] == RSA_EMSA_PKCS1_PADC) ++pos;
     if (pos >= length || b[pos] != RSA_EMSA_PKCS1_END) Error(sRSAVerifyInvalidFormat, {GetName()});
     ++pos;
+    // A block that ends at its separator holds no DigestInfo; an empty buffer would also leave the
+    // parser unbounded.
+    if (pos >= length) Error(sRSAVerifyInvalidFormat, {GetName()});
 
     // What follows the padding must be one DigestInfo and nothing else.
     try {

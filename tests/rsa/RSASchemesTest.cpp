@@ -391,4 +391,11 @@ TEST_F(RSASchemes, ForgedFramesAreRefused) {
         ASSERT_EQ(block.size(), m * 2) << block;
         EXPECT_THROW(rsa.VerifySignature(data.data(), 3, sign(block).data(), 128), ErrorCipher) << block;
     }
+    // Blocks that end at their separator hold no DigestInfo at all.
+    for (const String& block : {String("0100"), String("01FFFF00"), frame(m - 2, "")}) {
+        const String signature = sign(block);
+        EXPECT_THROW(rsa.VerifySignature(data.data(), 3, signature.data(), static_cast<uint32_t>(signature.size())),
+                     ErrorCipher)
+            << block;
+    }
 }
