@@ -470,7 +470,7 @@ private:
         switch (prop->Kind) {
             case pkInteger:
             case pkCardinal: {
-                int64_t v;
+                int64_t v = 0;
                 if (value.Kind != tkInteger || !TryStrToInt64(value.Text, v)) fail("Invalid property value");
                 bool inRange = prop->Kind == pkInteger
                                    ? v >= std::numeric_limits<int32_t>::min() && v <= std::numeric_limits<int32_t>::max()
