@@ -56,17 +56,21 @@ struct KitBlockCipher {
 };
 
 // One mode pass over the buffer with the kit's block function, as an application of the
-// primitives would write it.
+// primitives would write it: the chaining value is XORed a word at a time, so the block function
+// reads words that were written whole.
 void KitPass(const KitBlockCipher& c, Bytes& buffer, bool chained) {
-    uint8_t previous[8];
-    std::memcpy(previous, InitVector, 8);
+    uint64_t previous;
+    std::memcpy(&previous, InitVector, 8);
     for (size_t offset = 0; offset + 8 <= buffer.size(); offset += 8) {
         uint8_t* block = buffer.data() + offset;
         if (chained) {
-            for (int i = 0; i < 8; ++i) block[i] ^= previous[i];
+            uint64_t word;
+            std::memcpy(&word, block, 8);
+            word ^= previous;
+            std::memcpy(block, &word, 8);
         }
         c.encrypt(c.extKey.data(), block);
-        if (chained) std::memcpy(previous, block, 8);
+        if (chained) std::memcpy(&previous, block, 8);
     }
 }
 

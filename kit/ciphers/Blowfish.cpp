@@ -5,35 +5,35 @@
 #include <cstring>
 #include <utility>
 
+#include "BlockBytes.h"
 #include "BlowfishTables.h"
 
 namespace kx {
 namespace {
-
-// The halves are big-endian and the host little-endian (Blowfish.h checks): one byte swap each.
-inline uint32_t LoadHalf(const uint8_t* bytes) {
-    uint32_t half;
-    std::memcpy(&half, bytes, sizeof half);
-    return __builtin_bswap32(half);
-}
-
-inline void StoreHalf(uint32_t half, uint8_t* bytes) {
-    half = __builtin_bswap32(half);
-    std::memcpy(bytes, &half, sizeof half);
-}
 
 inline uint32_t Feistel(const BFExtendedKey& key, uint32_t x) {
     return ((key.S[0][x >> 24] + key.S[1][(x >> 16) & 0xFF]) ^ key.S[2][(x >> 8) & 0xFF]) +
            key.S[3][x & 0xFF];
 }
 
+// XORs the subkey into a half before F of that round is ready. The empty asm keeps the compiler
+// from folding the subkey into F's result instead, which would put one more XOR on the path from
+// round to round, the path a chained mode runs at.
+inline void AddSubkey(uint32_t& half, uint32_t subkey) {
+    half ^= subkey;
+    asm("" : "+r"(half));
+}
+
 // The rounds are taken in pairs so the halves never need swapping; they come out exchanged,
 // which is the order the block is written back in.
 inline void EncryptHalves(const BFExtendedKey& key, uint32_t& left, uint32_t& right) {
     left ^= key.P[0];
+#pragma GCC unroll 8
     for (int i = 1; i < 17; i += 2) {
-        right ^= Feistel(key, left) ^ key.P[i];
-        left ^= Feistel(key, right) ^ key.P[i + 1];
+        AddSubkey(right, key.P[i]);
+        right ^= Feistel(key, left);
+        AddSubkey(left, key.P[i + 1]);
+        left ^= Feistel(key, right);
     }
     right ^= key.P[17];
     std::swap(left, right);
@@ -41,9 +41,12 @@ inline void EncryptHalves(const BFExtendedKey& key, uint32_t& left, uint32_t& ri
 
 inline void DecryptHalves(const BFExtendedKey& key, uint32_t& left, uint32_t& right) {
     left ^= key.P[17];
+#pragma GCC unroll 8
     for (int i = 16; i > 0; i -= 2) {
-        right ^= Feistel(key, left) ^ key.P[i];
-        left ^= Feistel(key, right) ^ key.P[i - 1];
+        AddSubkey(right, key.P[i]);
+        right ^= Feistel(key, left);
+        AddSubkey(left, key.P[i - 1]);
+        left ^= Feistel(key, right);
     }
     right ^= key.P[0];
     std::swap(left, right);
@@ -86,19 +89,17 @@ void BFKeySetup(const void* Key, int32_t KeyByteLen, void* ExtKey) {
 void BFBlockEncrypt(const void* ExtKey, void* Block) {
     const BFExtendedKey& key = *static_cast<const BFExtendedKey*>(ExtKey);
     uint8_t* bytes = static_cast<uint8_t*>(Block);
-    uint32_t left = LoadHalf(bytes), right = LoadHalf(bytes + 4);
+    uint32_t left = LoadBigEndian32(bytes), right = LoadBigEndian32(bytes + 4);
     EncryptHalves(key, left, right);
-    StoreHalf(left, bytes);
-    StoreHalf(right, bytes + 4);
+    StoreBigEndianHalves(bytes, left, right);
 }
 
 void BFBlockDecrypt(const void* ExtKey, void* Block) {
     const BFExtendedKey& key = *static_cast<const BFExtendedKey*>(ExtKey);
     uint8_t* bytes = static_cast<uint8_t*>(Block);
-    uint32_t left = LoadHalf(bytes), right = LoadHalf(bytes + 4);
+    uint32_t left = LoadBigEndian32(bytes), right = LoadBigEndian32(bytes + 4);
     DecryptHalves(key, left, right);
-    StoreHalf(left, bytes);
-    StoreHalf(right, bytes + 4);
+    StoreBigEndianHalves(bytes, left, right);
 }
 
 }  // namespace kx

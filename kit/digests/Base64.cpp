@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -12,6 +13,8 @@ namespace kx {
 namespace {
 
 using detail::Base64Alphabet;
+using detail::Base64CharPairs;
+using detail::Base64GroupValues;
 using detail::Base64Values;
 
 // The encoded length in 64 bits: in 32 bits it wraps for sizes above 3221225469.
@@ -24,7 +27,18 @@ struct TTextCounts {
 
 TTextCounts CountText(const uint8_t* text, uint32_t length) {
     TTextCounts counts{0, 0};
-    for (uint32_t i = 0; i < length; ++i) counts.dataChars += text[i] > 32;
+    uint32_t i = 0;
+    // Eight codes at a time: bit 7 of a byte of `above` is set when the code is above 32, either
+    // through its own bit 7 or because its low seven bits reach 33 (adding 0x5F carries into bit 7
+    // then, and never out of the byte).
+    constexpr uint64_t High = 0x8080808080808080, Ones = 0x0101010101010101;
+    for (; i + 8 <= length; i += 8) {
+        uint64_t codes;
+        std::memcpy(&codes, text + i, sizeof codes);
+        const uint64_t above = (codes | ((codes & ~High) + 0x5F * Ones)) & High;
+        counts.dataChars += static_cast<uint32_t>(((above >> 7) * Ones) >> 56);
+    }
+    for (; i < length; ++i) counts.dataChars += text[i] > 32;
     for (uint32_t i = length; i-- > 0;) {
         if (text[i] <= 32) continue;
         if (text[i] != '=') break;
@@ -61,7 +75,19 @@ bool Base64Encode(const void* Data, uint32_t Size, void* Output, uint32_t Capaci
     OutputSize = Base64EncodedSize(Size);
     if (Capacity < EncodedLength(Size)) return false;
 
-    for (const uint8_t* const wholeEnd = in + (Size - Size % 3); in != wholeEnd; in += 3, out += 4) {
+    const uint8_t* const wholeEnd = in + (Size - Size % 3);
+    // Six bytes at a time while eight can be read: one load, four pair lookups, one store.
+    for (; wholeEnd - in >= 8; in += 6, out += 8) {
+        uint64_t bytes;
+        std::memcpy(&bytes, in, sizeof bytes);
+        bytes = __builtin_bswap64(bytes);  // the first byte on top
+        const uint64_t chars = uint64_t{Base64CharPairs[bytes >> 52]} |
+                               uint64_t{Base64CharPairs[(bytes >> 40) & 0xFFF]} << 16 |
+                               uint64_t{Base64CharPairs[(bytes >> 28) & 0xFFF]} << 32 |
+                               uint64_t{Base64CharPairs[(bytes >> 16) & 0xFFF]} << 48;
+        std::memcpy(out, &chars, sizeof chars);
+    }
+    for (; in != wholeEnd; in += 3, out += 4) {
         const uint32_t group = uint32_t{in[0]} << 16 | uint32_t{in[1]} << 8 | in[2];
         out[0] = Base64Alphabet[group >> 18];
         out[1] = Base64Alphabet[(group >> 12) & 63];
@@ -101,17 +127,27 @@ bool Base64Decode(const void* Text, uint32_t Length, void* Output, uint32_t Capa
     // at most (6 * k) div 8 bytes.
     uint32_t remaining = counts.dataChars - counts.pads;
     const uint8_t* p = text;
-    const uint8_t* const end = text + Length;
     uint32_t bits = 0;      // the undelivered bits are the low bitCount ones
     uint32_t bitCount = 0;
     while (remaining != 0) {
-        if (bitCount == 0 && remaining >= 4 && end - p >= 4) {
-            const uint8_t a = Base64Values[p[0]], b = Base64Values[p[1]], c = Base64Values[p[2]],
-                          d = Base64Values[p[3]];
-            if ((a | b | c | d) < 64) {  // four data characters, no blank among them
-                out[0] = static_cast<uint8_t>(a << 2 | b >> 4);
-                out[1] = static_cast<uint8_t>(b << 4 | c >> 2);
-                out[2] = static_cast<uint8_t>(c << 6 | d);
+        // A group of four data characters, read at once. The text holds at least `remaining` more
+        // characters, so the four codes are inside it.
+        if (bitCount == 0 && remaining >= 4) {
+            uint32_t codes;
+            std::memcpy(&codes, p, sizeof codes);
+            const uint32_t group = Base64GroupValues[0][codes & 0xFF] | Base64GroupValues[1][(codes >> 8) & 0xFF] |
+                                   Base64GroupValues[2][(codes >> 16) & 0xFF] | Base64GroupValues[3][codes >> 24];
+            if ((group & detail::kBase64GroupMark) == 0) {
+                if (remaining >= 8) {
+                    // Eight data characters still give at least six bytes, so the fourth byte of
+                    // this store is inside the output; the next group overwrites it.
+                    const uint32_t bytes = __builtin_bswap32(group << 8);
+                    std::memcpy(out, &bytes, sizeof bytes);
+                } else {
+                    out[0] = static_cast<uint8_t>(group >> 16);
+                    out[1] = static_cast<uint8_t>(group >> 8);
+                    out[2] = static_cast<uint8_t>(group);
+                }
                 out += 3;
                 p += 4;
                 remaining -= 4;

@@ -16,4 +16,14 @@ constexpr uint8_t kBase64Blank = 0x40;    // codes up to 32: skipped wherever th
 constexpr uint8_t kBase64Invalid = 0x80;  // any other code: an error
 extern const std::array<uint8_t, 256> Base64Values;
 
+// The two characters of every 12-bit value, the first in the low byte: three bytes are four
+// characters from two lookups.
+extern const std::array<uint16_t, 4096> Base64CharPairs;
+
+// Base64Values moved to their place in a group of four characters: entry [k][code] is the value
+// shifted left by 18 - 6k, or kBase64GroupMark for a blank or invalid code, so one OR of four
+// entries is either the group's 24 bits or shows the mark.
+constexpr uint32_t kBase64GroupMark = 0xFF000000;
+extern const std::array<std::array<uint32_t, 256>, 4> Base64GroupValues;
+
 }  // namespace kx::detail

@@ -130,9 +130,27 @@ void TKX_SymmCryptography::Loaded() {
 
 // ---- Block modes --------------------------------------------------------------------------------
 
+namespace {
+
+// Target ^= Source, eight bytes at a time where it can: the block functions then read whole words
+// that were written whole, which the processor forwards without a stall.
+void XorBytes(uint8_t* Target, const uint8_t* Source, uint32_t Count) {
+    uint32_t i = 0;
+    for (; i + 8 <= Count; i += 8) {
+        uint64_t t, s;
+        std::memcpy(&t, Target + i, 8);
+        std::memcpy(&s, Source + i, 8);
+        t ^= s;
+        std::memcpy(Target + i, &t, 8);
+    }
+    for (; i < Count; ++i) Target[i] ^= Source[i];
+}
+
+}  // namespace
+
 uint8_t* TKX_SymmCryptography::WorkingBuffer(void* Data, uint32_t Size, TMemoryStream* Result) {
     if (FCipherInPlace) return static_cast<uint8_t*>(Data);
-    Result->Clear();
+    Result->SetSize(0);  // keeps its memory: the next message needs no fresh pages
     Result->WriteBuffer(Data, static_cast<int32_t>(Size));
     return Result->GetMemory();
 }
@@ -172,19 +190,15 @@ void TKX_SymmCryptography::RunModeLoop(uint8_t* W, uint32_t Size, bool Encryptin
         case cmCBC:
             for (; Size - pos >= B; pos += B) {
                 FireBlock(before, W, pos, B);
-                std::memcpy(T.data(), W + pos, B);
                 if (Encrypting) {
-                    for (uint32_t i = 0; i < B; ++i) T[i] ^= R[i];
-                    BlockEncrypt(T.data());
-                    std::memcpy(W + pos, T.data(), B);
-                    std::memcpy(R.data(), T.data(), B);
+                    XorBytes(R.data(), W + pos, B);
+                    BlockEncrypt(R.data());
+                    std::memcpy(W + pos, R.data(), B);
                 } else {
-                    BlockDecrypt(T.data());
-                    for (uint32_t i = 0; i < B; ++i) {
-                        uint8_t c = W[pos + i];
-                        W[pos + i] = T[i] ^ R[i];
-                        R[i] = c;
-                    }
+                    std::memcpy(T.data(), W + pos, B);
+                    BlockDecrypt(W + pos);
+                    XorBytes(W + pos, R.data(), B);
+                    R.swap(T);
                 }
                 FireBlock(after, W, pos, B);
             }

@@ -175,6 +175,20 @@ TEST(Base64, DecoderSkipsBlanksAndControlCharactersAnywhere) {
     }
 }
 
+TEST(Base64, EveryCodeAbove32CountsAsADataCharacterAtEveryPosition) {
+    // The size count reads the text eight codes at a time; each code must still count alone.
+    for (unsigned code = 0; code < 256; ++code) {
+        for (size_t position = 0; position < 17; ++position) {
+            std::string text(17, 'A');
+            text[position] = static_cast<char>(code);
+            const uint32_t dataChars = 16 + (code > 32 ? 1 : 0) - (code == '=' && position == 16 ? 1 : 0);
+            uint32_t padCount = 0;
+            ASSERT_EQ(kx::Base64DecodedSize(text.data(), 17, padCount), dataChars * 6 / 8)
+                << "code " << code << " at " << position;
+        }
+    }
+}
+
 TEST(Base64, AnEmptyTextLeavesThePadCountAlone) {
     uint32_t padCount = kUnchangedPadCount;
     EXPECT_EQ(kx::Base64DecodedSize("", 0, padCount), 0u);
