@@ -1,6 +1,8 @@
-// Reading and writing the 8-byte blocks of the block ciphers. A block is always written with one
-// 8-byte store: a chained mode reads it back as one word, and the processor forwards that from the
-// store buffer only when a single store covers it (two 4-byte stores cost a stall per block).
+// Small helpers of the block ciphers' data paths.
+//
+// A block is always written with one 8-byte store: a chained mode reads it back as one word, and
+// the processor forwards that from the store buffer only when a single store covers it (two
+// 4-byte stores cost a stall per block).
 #pragma once
 
 #include <bit>
@@ -33,6 +35,15 @@ inline void StoreBigEndianHalves(uint8_t* block, uint32_t first, uint32_t second
 inline void StoreLittleEndianHalves(uint8_t* block, uint32_t first, uint32_t second) {
     const uint64_t both = uint64_t{second} << 32 | first;
     std::memcpy(block, &both, sizeof both);
+}
+
+// Returns Value through an empty asm the compiler cannot see into, so an expression keeps the
+// grouping it is written in. The compiler otherwise turns trees of XORs into chains, and a cipher
+// whose rounds run one after another is limited by that chain's length.
+template <class Word>
+inline Word Opaque(Word Value) {
+    asm("" : "+r"(Value));
+    return Value;
 }
 
 }  // namespace kx

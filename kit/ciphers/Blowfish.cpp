@@ -16,13 +16,9 @@ inline uint32_t Feistel(const BFExtendedKey& key, uint32_t x) {
            key.S[3][x & 0xFF];
 }
 
-// XORs the subkey into a half before F of that round is ready. The empty asm keeps the compiler
-// from folding the subkey into F's result instead, which would put one more XOR on the path from
-// round to round, the path a chained mode runs at.
-inline void AddSubkey(uint32_t& half, uint32_t subkey) {
-    half ^= subkey;
-    asm("" : "+r"(half));
-}
+// XORs the subkey into a half before F of that round is ready. Kept apart, the compiler would
+// fold the subkey into F's result instead, one more XOR on the path from round to round.
+inline void AddSubkey(uint32_t& half, uint32_t subkey) { half = Opaque(half ^ subkey); }
 
 // The rounds are taken in pairs so the halves never need swapping; they come out exchanged,
 // which is the order the block is written back in.

@@ -5,25 +5,60 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstring>
 #include <utility>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "BlockBytes.h"
 #include "DESTables.h"
 #include "KXUtils.h"
 
 namespace kx {
 namespace {
 
-// f(R, K): window j sits at bits 4j..4j+5 of the rotated half; the eighth wraps round to bit 0.
+// The round's schedule bytes regrouped: those of the odd-numbered S-boxes (bytes 0, 2, 4, 6) and
+// those of the even-numbered ones (bytes 1, 3, 5, 7), each group one byte per S-box in a word.
+struct SubkeyGroups {
+    uint32_t odd;
+    uint32_t even;
+};
+
+inline SubkeyGroups SplitSubkey(const uint8_t* subkey) {
+#if defined(__SSE2__)
+    const __m128i bytes = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(subkey));
+    const __m128i packed = _mm_packus_epi16(_mm_and_si128(bytes, _mm_set1_epi16(0x00FF)), _mm_srli_epi16(bytes, 8));
+    return {static_cast<uint32_t>(_mm_cvtsi128_si32(packed)),
+            static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_srli_si128(packed, 8)))};
+#else
+    uint64_t all;
+    std::memcpy(&all, subkey, sizeof all);
+    auto gather = [](uint64_t lanes) {  // bytes 0, 2, 4, 6 of lanes into bytes 0..3
+        lanes &= 0x00FF00FF00FF00FF;
+        lanes |= lanes >> 8;
+        return static_cast<uint32_t>((lanes & 0xFFFF) | ((lanes >> 16) & 0xFFFF0000));
+    };
+    return {gather(all), gather(all >> 8)};
+#endif
+}
+
+// f(R, K): window j sits at bits 4j..4j+5 of the half rotated left by one (the eighth wraps round
+// to bit 0). The windows of S-boxes 1, 3, 5, 7 are then the low six bits of its four bytes, and
+// those of S-boxes 2, 4, 6, 8 the same once it is rotated right by four more; each group is XORed
+// with its subkey bytes in one go.
 inline uint32_t RoundFunction(uint32_t right, const uint8_t* subkey) {
-    const uint32_t windows = ROTATE_LEFT(right, 1);
-    return DESSPTable[0][(windows ^ subkey[0]) & 0x3F] ^
-           DESSPTable[1][((windows >> 4) ^ subkey[1]) & 0x3F] ^
-           DESSPTable[2][((windows >> 8) ^ subkey[2]) & 0x3F] ^
-           DESSPTable[3][((windows >> 12) ^ subkey[3]) & 0x3F] ^
-           DESSPTable[4][((windows >> 16) ^ subkey[4]) & 0x3F] ^
-           DESSPTable[5][((windows >> 20) ^ subkey[5]) & 0x3F] ^
-           DESSPTable[6][((windows >> 24) ^ subkey[6]) & 0x3F] ^
-           DESSPTable[7][(ROTATE_RIGHT(windows, 28) ^ subkey[7]) & 0x3F];
+    const SubkeyGroups k = SplitSubkey(subkey);
+    const uint32_t odd = (ROTATE_LEFT(right, 1) & 0x3F3F3F3F) ^ k.odd;
+    const uint32_t even = (ROTATE_RIGHT(right, 3) & 0x3F3F3F3F) ^ k.even;
+    // A tree of XORs rather than a chain: the rounds run one after another, so their latency is
+    // what counts.
+    const uint32_t s1s3 = DESSPTable[0][odd & 0xFF] ^ DESSPTable[2][(odd >> 8) & 0xFF];
+    const uint32_t s5s7 = DESSPTable[4][(odd >> 16) & 0xFF] ^ DESSPTable[6][odd >> 24];
+    const uint32_t s2s4 = DESSPTable[1][even & 0xFF] ^ DESSPTable[3][(even >> 8) & 0xFF];
+    const uint32_t s6s8 = DESSPTable[5][(even >> 16) & 0xFF] ^ DESSPTable[7][even >> 24];
+    return Opaque(Opaque(s1s3) ^ Opaque(s5s7)) ^ Opaque(Opaque(s2s4) ^ Opaque(s6s8));
 }
 
 // Sixteen rounds. The halves come out exchanged, (R16, L16): the order the final permutation
@@ -41,21 +76,23 @@ inline void RunRounds(const uint8_t* schedule, uint32_t& left, uint32_t& right, 
     std::swap(left, right);
 }
 
+// The permutations OR sixteen table entries together; four partial sums keep the chain short.
 inline void ApplyInitialPermutation(const uint8_t* block, uint32_t& left, uint32_t& right) {
-    uint64_t halves = 0;
+    uint64_t partial[4] = {0, 0, 0, 0};
     for (int i = 0; i < 8; ++i)
-        halves |= DESInitialPermTable[2 * i][block[i] >> 4] |
-                  DESInitialPermTable[2 * i + 1][block[i] & 0x0F];
+        partial[i % 4] |= DESInitialPermTable[2 * i][block[i] >> 4] | DESInitialPermTable[2 * i + 1][block[i] & 0x0F];
+    const uint64_t halves = Opaque(Opaque(partial[0]) | Opaque(partial[1])) | Opaque(Opaque(partial[2]) | Opaque(partial[3]));
     left = static_cast<uint32_t>(halves);
     right = static_cast<uint32_t>(halves >> 32);
 }
 
 inline void ApplyFinalPermutation(uint32_t left, uint32_t right, uint8_t* block) {
     const uint64_t preOutput = left | uint64_t{right} << 32;
-    uint64_t output = 0;
+    uint64_t partial[4] = {0, 0, 0, 0};
     for (int nibble = 0; nibble < 16; ++nibble)
-        output |= DESFinalPermTable[nibble][(preOutput >> (4 * nibble)) & 0x0F];
-    for (int i = 0; i < 8; ++i) block[i] = static_cast<uint8_t>(output >> (8 * i));
+        partial[nibble % 4] |= DESFinalPermTable[nibble][(preOutput >> (4 * nibble)) & 0x0F];
+    const uint64_t output = Opaque(Opaque(partial[0]) | Opaque(partial[1])) | Opaque(Opaque(partial[2]) | Opaque(partial[3]));
+    std::memcpy(block, &output, sizeof output);  // byte b in bits 8b..8b+7: the host is little-endian
 }
 
 // Chains `stages` DES operations between one initial and one final permutation. Encrypting, stage
