@@ -29,41 +29,37 @@ void RC4BlockCipher(void* State, void* Buffer, int32_t ByteCount) {
     uint8_t* bytes = static_cast<uint8_t*>(Buffer);
     // Masking keeps every index inside S even if the caller's state words hold stray values.
     uint32_t i = state.I & 0xFF, j = state.J & 0xFF;
-    // One step of the generator with S[i] already incremented-to: swaps S[i] and S[j] and returns
-    // the key-stream byte.
-    auto step = [&](uint32_t& si_slot) -> uint64_t {
+    // One step of the generator on the slot S[i] that i has just moved to.
+    auto step = [&](uint32_t& si_slot) -> uint8_t {
         const uint32_t si = si_slot;
         j = (j + si) & 0xFF;
         const uint32_t sj = s[j];
         si_slot = sj;
         s[j] = si;
-        return s[(si + sj) & 0xFF];
+        return static_cast<uint8_t>(s[(si + sj) & 0xFF]);
     };
-    auto nextByte = [&]() -> uint64_t {
+    auto nextByte = [&]() -> uint8_t {
         i = (i + 1) & 0xFF;
         return step(s[i]);
     };
     int32_t n = 0;
-    // Eight key-stream bytes are gathered into one word so the data is read and written a word
-    // at a time (the host is little-endian, RC4.h checks). While i + 8 stays below 256 the eight
-    // S[i] are at fixed offsets from one base and need no masking.
+    // Single bytes until i + 1 is a multiple of eight: from there every run of eight steps takes
+    // S[i + 1..i + 8] inside S without wrapping, at fixed offsets from one base and with no masking.
+    for (; n < ByteCount && ((i + 1) & 7) != 0; ++n) bytes[n] ^= nextByte();
+    // The eight key-stream bytes of a run are gathered into one word so the data is read and
+    // written a word at a time (the host is little-endian, RC4.h checks).
     for (; n + 8 <= ByteCount; n += 8) {
+        uint32_t* base = s + ((i + 1) & 0xFF);
         uint64_t stream = 0;
-        if (i < 256 - 8) {
-            uint32_t* base = s + i + 1;
 #pragma GCC unroll 8
-            for (int k = 0; k < 8; ++k) stream |= step(base[k]) << (8 * k);
-            i += 8;
-        } else {
-#pragma GCC unroll 8
-            for (int k = 0; k < 8; ++k) stream |= nextByte() << (8 * k);
-        }
+        for (int k = 0; k < 8; ++k) stream |= uint64_t{step(base[k])} << (8 * k);
+        i = (i + 8) & 0xFF;
         uint64_t data;
         std::memcpy(&data, bytes + n, 8);
         data ^= stream;
         std::memcpy(bytes + n, &data, 8);
     }
-    for (; n < ByteCount; ++n) bytes[n] ^= static_cast<uint8_t>(nextByte());
+    for (; n < ByteCount; ++n) bytes[n] ^= nextByte();
     state.I = i;
     state.J = j;
 }
