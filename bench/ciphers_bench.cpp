@@ -32,6 +32,7 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 using BlockFunction = void (*)(const void* extKey, void* block);
+using CBCFunction = void (*)(const void* extKey, void* data, uint32_t blockCount, void* vector);
 
 const Bytes& Plaintext() {
     static const Bytes data = kxbench::RandomBytes(kxbench::MiB, 0xC1);
@@ -53,12 +54,19 @@ struct KitBlockCipher {
     Bytes extKey;
     BlockFunction encrypt;
     std::function<kx::TKX_SymmCryptography*(vcl::TComponent*)> makeComponent;
+    CBCFunction cbcEncrypt = nullptr;  // the cipher's chained CBC loop, where it has one
 };
 
 // One mode pass over the buffer with the kit's block function, as an application of the
 // primitives would write it: the chaining value is XORed a word at a time, so the block function
 // reads words that were written whole.
 void KitPass(const KitBlockCipher& c, Bytes& buffer, bool chained) {
+    if (chained && c.cbcEncrypt) {
+        uint8_t vector[8];
+        std::memcpy(vector, InitVector, 8);
+        c.cbcEncrypt(c.extKey.data(), buffer.data(), static_cast<uint32_t>(buffer.size() / 8), vector);
+        return;
+    }
     uint64_t previous;
     std::memcpy(&previous, InitVector, 8);
     for (size_t offset = 0; offset + 8 <= buffer.size(); offset += 8) {
@@ -131,8 +139,9 @@ std::shared_ptr<CryptoPP::BlockCipher> CryptoppCipher(uint32_t keyLength, Extra.
 
 template <class Setup>
 KitBlockCipher MakeKit(const std::string& name, uint32_t keyLength, size_t extKeySize, Setup setup, BlockFunction encrypt,
-                       std::function<kx::TKX_SymmCryptography*(vcl::TComponent*)> makeComponent) {
-    KitBlockCipher c{name, keyLength, Bytes(extKeySize), encrypt, std::move(makeComponent)};
+                       std::function<kx::TKX_SymmCryptography*(vcl::TComponent*)> makeComponent,
+                       CBCFunction cbcEncrypt = nullptr) {
+    KitBlockCipher c{name, keyLength, Bytes(extKeySize), encrypt, std::move(makeComponent), cbcEncrypt};
     setup(Key().data(), c.extKey.data());
     return c;
 }
@@ -162,7 +171,8 @@ void RegisterBlockCiphers() {
                                    auto* c = new kx::TKX_DESCryptography(o);
                                    c->SetCipherQuant(1);  // single DES, as the primitive and the peers
                                    return c;
-                               }),
+                               },
+                               kx::DESCBCEncrypt),
                        CryptoppCipher<CryptoPP::DES>(8),
                        [des](uint8_t* b) {
                            DES_ecb_encrypt(reinterpret_cast<const_DES_cblock*>(b), reinterpret_cast<DES_cblock*>(b), des.get(), DES_ENCRYPT);
@@ -174,7 +184,8 @@ void RegisterBlockCiphers() {
                        }});
     entries.push_back({MakeKit("Blowfish", 16, sizeof(kx::BFExtendedKey),
                                [](const void* k, void* e) { kx::BFKeySetup(k, 16, e); }, kx::BFBlockEncrypt,
-                               [](vcl::TComponent* o) -> kx::TKX_SymmCryptography* { return new kx::TKX_BFCryptography(o); }),
+                               [](vcl::TComponent* o) -> kx::TKX_SymmCryptography* { return new kx::TKX_BFCryptography(o); },
+                               kx::BFCBCEncrypt),
                        CryptoppCipher<CryptoPP::Blowfish>(16),
                        [bf](uint8_t* b) { BF_ecb_encrypt(b, b, bf.get(), BF_ENCRYPT); },
                        [bf](uint8_t* d, size_t n) {
@@ -184,7 +195,8 @@ void RegisterBlockCiphers() {
                        }});
     entries.push_back({MakeKit("CAST", 16, sizeof(kx::CASTExtendedKey),
                                [](const void* k, void* e) { kx::CASTKeySetup(k, 16, e); }, kx::CASTBlockEncrypt,
-                               [](vcl::TComponent* o) -> kx::TKX_SymmCryptography* { return new kx::TKX_CASTCryptography(o); }),
+                               [](vcl::TComponent* o) -> kx::TKX_SymmCryptography* { return new kx::TKX_CASTCryptography(o); },
+                               kx::CASTCBCEncrypt),
                        CryptoppCipher<CryptoPP::CAST128>(16),
                        [cast](uint8_t* b) { CAST_ecb_encrypt(b, b, cast.get(), CAST_ENCRYPT); },
                        [cast](uint8_t* d, size_t n) {
@@ -205,7 +217,8 @@ void RegisterBlockCiphers() {
     // OpenSSL no longer has the next four.
     entries.push_back({MakeKit("RC5", 16, sizeof(kx::RC5ExtendedKey),
                                [](const void* k, void* e) { kx::RC5KeySetup(k, 16, 12, e); }, kx::RC5BlockEncrypt,
-                               [](vcl::TComponent* o) -> kx::TKX_SymmCryptography* { return new kx::TKX_RC5Cryptography(o); }),
+                               [](vcl::TComponent* o) -> kx::TKX_SymmCryptography* { return new kx::TKX_RC5Cryptography(o); },
+                               kx::RC5CBCEncrypt),
                        CryptoppCipher<CryptoPP::RC5>(16, 12), nullptr, nullptr});
     entries.push_back({MakeKit("IDEA", 16, sizeof(kx::IdeaExtendedKey), kx::IdeaKeySetup, kx::IdeaBlockEncrypt,
                                [](vcl::TComponent* o) -> kx::TKX_SymmCryptography* { return new kx::TKX_IDEACryptography(o); }),

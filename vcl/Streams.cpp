@@ -80,6 +80,13 @@ int32_t TMemoryStream::Read(void* Buffer, int32_t Count) {
 int32_t TMemoryStream::Write(const void* Buffer, int32_t Count) {
     if (Count <= 0) return 0;
     const int64_t end = FPosition + Count;
+    if (FPosition == static_cast<int64_t>(FData.size()) && end <= INT32_MAX) {
+        // Appending: one copy, without first filling the new room with zeros.
+        const auto* bytes = static_cast<const uint8_t*>(Buffer);
+        FData.insert(FData.end(), bytes, bytes + Count);
+        FPosition = end;
+        return Count;
+    }
     if (end > static_cast<int64_t>(FData.size())) SetSize(end);
     std::memcpy(FData.data() + FPosition, Buffer, static_cast<size_t>(Count));
     FPosition = end;

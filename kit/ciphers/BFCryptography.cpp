@@ -20,6 +20,10 @@ void TKX_BFCryptography::BlockEncrypt(void* Block) { BFBlockEncrypt(FExtKey.data
 
 void TKX_BFCryptography::BlockDecrypt(void* Block) { BFBlockDecrypt(FExtKey.data(), Block); }
 
+void TKX_BFCryptography::CBCEncryptBlocks(uint8_t* Data, uint32_t Count, uint8_t* Register) {
+    BFCBCEncrypt(FExtKey.data(), Data, Count, Register);
+}
+
 void TKX_BFCryptography::DoExpandKey() {
     BFKeySetup(FUserKey.data(), static_cast<int32_t>(FUserKeyByteLen), FExtKey.data());
 }

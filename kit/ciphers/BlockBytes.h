@@ -25,6 +25,13 @@ inline uint32_t LoadLittleEndian32(const uint8_t* bytes) {
     return word;
 }
 
+inline void StoreBigEndian32(uint8_t* bytes, uint32_t word) {
+    word = __builtin_bswap32(word);
+    std::memcpy(bytes, &word, sizeof word);
+}
+
+inline void StoreLittleEndian32(uint8_t* bytes, uint32_t word) { std::memcpy(bytes, &word, sizeof word); }
+
 // Writes First big-endian into bytes 0..3 and Second into bytes 4..7.
 inline void StoreBigEndianHalves(uint8_t* block, uint32_t first, uint32_t second) {
     const uint64_t both = __builtin_bswap64(uint64_t{first} << 32 | second);
@@ -35,6 +42,31 @@ inline void StoreBigEndianHalves(uint8_t* block, uint32_t first, uint32_t second
 inline void StoreLittleEndianHalves(uint8_t* block, uint32_t first, uint32_t second) {
     const uint64_t both = uint64_t{second} << 32 | first;
     std::memcpy(block, &both, sizeof both);
+}
+
+// The two 32-bit halves of a block in a cipher's working form.
+struct BlockHalves {
+    uint32_t first;
+    uint32_t second;
+};
+
+// CBC encryption of Count whole blocks in place; Vector holds the chaining value on entry and the
+// last ciphertext block on return. Load turns 8 bytes into the cipher's working halves, Encrypt
+// runs its rounds and Store writes the halves back, with Load(Store(x)) == x. Load only moves
+// bits, so XOR commutes with it and the chaining value can stay in working form in registers: from
+// one block to the next there are only the rounds and one XOR, no memory and no byte swapping.
+template <class Load, class Encrypt, class Store>
+inline void CBCEncryptHalves(uint8_t* data, uint32_t count, uint8_t* vector, Load load, Encrypt encrypt,
+                             Store store) {
+    BlockHalves chain = load(vector);
+    for (uint32_t n = 0; n < count; ++n, data += 8) {
+        const BlockHalves plain = load(data);
+        chain.first ^= plain.first;
+        chain.second ^= plain.second;
+        chain = encrypt(chain);
+        store(data, chain);
+    }
+    store(vector, chain);
 }
 
 // Returns Value through an empty asm the compiler cannot see into, so an expression keeps the

@@ -90,6 +90,18 @@ void BFBlockEncrypt(const void* ExtKey, void* Block) {
     StoreBigEndianHalves(bytes, left, right);
 }
 
+void BFCBCEncrypt(const void* ExtKey, void* Data, uint32_t BlockCount, void* Vector) {
+    const BFExtendedKey& key = *static_cast<const BFExtendedKey*>(ExtKey);
+    CBCEncryptHalves(
+        static_cast<uint8_t*>(Data), BlockCount, static_cast<uint8_t*>(Vector),
+        [](const uint8_t* bytes) { return BlockHalves{LoadBigEndian32(bytes), LoadBigEndian32(bytes + 4)}; },
+        [&key](BlockHalves h) {
+            EncryptHalves(key, h.first, h.second);
+            return h;
+        },
+        [](uint8_t* bytes, BlockHalves h) { StoreBigEndianHalves(bytes, h.first, h.second); });
+}
+
 void BFBlockDecrypt(const void* ExtKey, void* Block) {
     const BFExtendedKey& key = *static_cast<const BFExtendedKey*>(ExtKey);
     uint8_t* bytes = static_cast<uint8_t*>(Block);

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "BlockBytes.h"
 #include "CASTTables.h"
 #include "KXUtils.h"
 
@@ -15,25 +16,6 @@ namespace kx {
 namespace {
 
 constexpr int32_t CASTKeyByteLen = 16;
-
-inline uint32_t LoadBigEndian(const uint8_t* p) {
-    return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3];
-}
-inline void StoreBigEndian(uint8_t* p, uint32_t v) {
-    p[0] = uint8_t(v >> 24);
-    p[1] = uint8_t(v >> 16);
-    p[2] = uint8_t(v >> 8);
-    p[3] = uint8_t(v);
-}
-inline uint32_t LoadLittleEndian(const uint8_t* p) {
-    return (uint32_t(p[3]) << 24) | (uint32_t(p[2]) << 16) | (uint32_t(p[1]) << 8) | p[0];
-}
-inline void StoreLittleEndian(uint8_t* p, uint32_t v) {
-    p[0] = uint8_t(v);
-    p[1] = uint8_t(v >> 8);
-    p[2] = uint8_t(v >> 16);
-    p[3] = uint8_t(v >> 24);
-}
 
 // ---- Key schedule -------------------------------------------------------------------------------
 
@@ -45,8 +27,8 @@ const uint32_t* const S8 = CASTSBoxes[7];
 // The sixteen bytes x0..xF or z0..zF of the RFC, most significant first within each word.
 using KeyBytes = uint8_t[16];
 
-inline uint32_t Word(const KeyBytes& b, int i) { return LoadBigEndian(b + 4 * i); }
-inline void SetWord(KeyBytes& b, int i, uint32_t v) { StoreBigEndian(b + 4 * i, v); }
+inline uint32_t Word(const KeyBytes& b, int i) { return LoadBigEndian32(b + 4 * i); }
+inline void SetWord(KeyBytes& b, int i, uint32_t v) { StoreBigEndian32(b + 4 * i, v); }
 
 void ZFromX(const KeyBytes& x, KeyBytes& z) {
     SetWord(z, 0, Word(x, 0) ^ S5[x[13]] ^ S6[x[15]] ^ S7[x[12]] ^ S8[x[14]] ^ S7[x[8]]);
@@ -103,8 +85,8 @@ const uint32_t* const S4 = CASTSBoxes[3];
 // Round function of the given RFC type on D with the subkey pair at Pair.
 template <int Type>
 inline uint32_t RoundFunction(uint32_t d, const uint8_t* pair) {
-    const uint32_t km = LoadLittleEndian(pair);
-    const uint32_t rotation = LoadLittleEndian(pair + 4);
+    const uint32_t km = LoadLittleEndian32(pair);
+    const uint32_t rotation = LoadLittleEndian32(pair + 4);
     uint32_t i;
     if constexpr (Type == 1)
         i = ROTATE_LEFT(km + d, rotation);
@@ -125,27 +107,9 @@ inline uint32_t RoundFunction(uint32_t d, const uint8_t* pair) {
         return ((a + b) ^ c) - e;
 }
 
-}  // namespace
-
-void CASTKeySetup(const void* Key, int32_t KeyByteLen, void* ExtKey) {
-    KeyBytes key{};
-    if (Key != nullptr)
-        std::memcpy(key, Key, static_cast<size_t>(std::clamp(KeyByteLen, 0, CASTKeyByteLen)));
-    uint32_t k[32];
-    ComputeSubkeys(key, k);
-    auto* out = static_cast<uint8_t*>(ExtKey);
-    for (int i = 0; i < 16; ++i) {
-        StoreLittleEndian(out + 8 * i, k[i]);
-        StoreLittleEndian(out + 8 * i + 4, (k[16 + i] + 16) & 31);
-    }
-}
-
-// The halves alternate roles instead of being swapped, so after 16 rounds r holds R16 and l L16.
-void CASTBlockEncrypt(const void* ExtKey, void* Block) {
-    const auto* k = static_cast<const uint8_t*>(ExtKey);
-    auto* block = static_cast<uint8_t*>(Block);
-    uint32_t l = LoadBigEndian(block);
-    uint32_t r = LoadBigEndian(block + 4);
+// The halves alternate roles instead of being swapped, so after 16 rounds r holds R16 and l L16:
+// the block is written (R16, L16).
+inline BlockHalves EncryptHalves(const uint8_t* k, uint32_t l, uint32_t r) {
     l ^= RoundFunction<1>(r, k + 0);
     r ^= RoundFunction<2>(l, k + 8);
     l ^= RoundFunction<3>(r, k + 16);
@@ -162,16 +126,47 @@ void CASTBlockEncrypt(const void* ExtKey, void* Block) {
     r ^= RoundFunction<2>(l, k + 104);
     l ^= RoundFunction<3>(r, k + 112);
     r ^= RoundFunction<1>(l, k + 120);
-    StoreBigEndian(block, r);
-    StoreBigEndian(block + 4, l);
+    return {r, l};
+}
+
+inline BlockHalves LoadHalves(const uint8_t* block) { return {LoadBigEndian32(block), LoadBigEndian32(block + 4)}; }
+
+inline void StoreHalves(uint8_t* block, BlockHalves h) { StoreBigEndianHalves(block, h.first, h.second); }
+
+}  // namespace
+
+void CASTKeySetup(const void* Key, int32_t KeyByteLen, void* ExtKey) {
+    KeyBytes key{};
+    if (Key != nullptr)
+        std::memcpy(key, Key, static_cast<size_t>(std::clamp(KeyByteLen, 0, CASTKeyByteLen)));
+    uint32_t k[32];
+    ComputeSubkeys(key, k);
+    auto* out = static_cast<uint8_t*>(ExtKey);
+    for (int i = 0; i < 16; ++i) {
+        StoreLittleEndian32(out + 8 * i, k[i]);
+        StoreLittleEndian32(out + 8 * i + 4, (k[16 + i] + 16) & 31);
+    }
+}
+
+void CASTBlockEncrypt(const void* ExtKey, void* Block) {
+    auto* block = static_cast<uint8_t*>(Block);
+    const BlockHalves in = LoadHalves(block);
+    StoreHalves(block, EncryptHalves(static_cast<const uint8_t*>(ExtKey), in.first, in.second));
+}
+
+void CASTCBCEncrypt(const void* ExtKey, void* Data, uint32_t BlockCount, void* Vector) {
+    const auto* k = static_cast<const uint8_t*>(ExtKey);
+    CBCEncryptHalves(
+        static_cast<uint8_t*>(Data), BlockCount, static_cast<uint8_t*>(Vector), LoadHalves,
+        [k](BlockHalves h) { return EncryptHalves(k, h.first, h.second); }, StoreHalves);
 }
 
 // The same network with the subkeys (and their round types) from 16 down to 1.
 void CASTBlockDecrypt(const void* ExtKey, void* Block) {
     const auto* k = static_cast<const uint8_t*>(ExtKey);
     auto* block = static_cast<uint8_t*>(Block);
-    uint32_t l = LoadBigEndian(block);
-    uint32_t r = LoadBigEndian(block + 4);
+    uint32_t l = LoadBigEndian32(block);
+    uint32_t r = LoadBigEndian32(block + 4);
     l ^= RoundFunction<1>(r, k + 120);
     r ^= RoundFunction<3>(l, k + 112);
     l ^= RoundFunction<2>(r, k + 104);
@@ -188,8 +183,7 @@ void CASTBlockDecrypt(const void* ExtKey, void* Block) {
     r ^= RoundFunction<3>(l, k + 16);
     l ^= RoundFunction<2>(r, k + 8);
     r ^= RoundFunction<1>(l, k + 0);
-    StoreBigEndian(block, r);
-    StoreBigEndian(block + 4, l);
+    StoreBigEndianHalves(block, r, l);
 }
 
 }  // namespace kx

@@ -20,6 +20,10 @@ void TKX_CASTCryptography::BlockEncrypt(void* Block) { CASTBlockEncrypt(FExtKey.
 
 void TKX_CASTCryptography::BlockDecrypt(void* Block) { CASTBlockDecrypt(FExtKey.data(), Block); }
 
+void TKX_CASTCryptography::CBCEncryptBlocks(uint8_t* Data, uint32_t Count, uint8_t* Register) {
+    CASTCBCEncrypt(FExtKey.data(), Data, Count, Register);
+}
+
 void TKX_CASTCryptography::DoExpandKey() {
     CASTKeySetup(FUserKey.data(), static_cast<int32_t>(FUserKeyByteLen), FExtKey.data());
 }

@@ -95,14 +95,10 @@ inline void ApplyFinalPermutation(uint32_t left, uint32_t right, uint8_t* block)
     std::memcpy(block, &output, sizeof output);  // byte b in bits 8b..8b+7: the host is little-endian
 }
 
-// Chains `stages` DES operations between one initial and one final permutation. Encrypting, stage
-// i runs schedule i in the direction of mask bit i; decrypting undoes that from the last stage.
-inline void RunStages(const void* schedules, void* block, uint32_t stages, uint32_t mask,
-                      bool encrypt) {
-    const uint8_t* schedule = static_cast<const uint8_t*>(schedules);
-    uint8_t* bytes = static_cast<uint8_t*>(block);
-    uint32_t left, right;
-    ApplyInitialPermutation(bytes, left, right);
+// Chains `stages` DES operations on the permuted halves. Encrypting, stage i runs schedule i in
+// the direction of mask bit i; decrypting undoes that from the last stage.
+inline void RunStageRounds(const uint8_t* schedule, uint32_t& left, uint32_t& right, uint32_t stages, uint32_t mask,
+                           bool encrypt) {
     if (encrypt) {
         for (uint32_t i = 0; i < stages; ++i)
             RunRounds(schedule + DESScheduleByteLen * i, left, right, (mask >> i) & 1);
@@ -110,7 +106,39 @@ inline void RunStages(const void* schedules, void* block, uint32_t stages, uint3
         for (uint32_t i = stages; i-- > 0;)
             RunRounds(schedule + DESScheduleByteLen * i, left, right, !((mask >> i) & 1));
     }
+}
+
+// The stages between one initial and one final permutation.
+inline void RunStages(const void* schedules, void* block, uint32_t stages, uint32_t mask, bool encrypt) {
+    uint8_t* bytes = static_cast<uint8_t*>(block);
+    uint32_t left, right;
+    ApplyInitialPermutation(bytes, left, right);
+    RunStageRounds(static_cast<const uint8_t*>(schedules), left, right, stages, mask, encrypt);
     ApplyFinalPermutation(left, right, bytes);
+}
+
+// CBC over whole blocks. The initial permutation only moves bits, and the final one undoes it, so
+// the chaining value stays in permuted form and neither permutation is on the path from block to
+// block.
+inline void CBCEncryptStages(const void* schedules, void* data, uint32_t blockCount, void* vector, uint32_t stages,
+                             uint32_t mask) {
+    const uint8_t* schedule = static_cast<const uint8_t*>(schedules);
+    CBCEncryptHalves(
+        static_cast<uint8_t*>(data), blockCount, static_cast<uint8_t*>(vector),
+        [](const uint8_t* bytes) {
+            BlockHalves h;
+            ApplyInitialPermutation(bytes, h.first, h.second);
+            return h;
+        },
+        [=](BlockHalves h) {
+            RunStageRounds(schedule, h.first, h.second, stages, mask, true);
+            return h;
+        },
+        [](uint8_t* bytes, BlockHalves h) { ApplyFinalPermutation(h.first, h.second, bytes); });
+}
+
+inline uint32_t ExtStages(int32_t keyByteLen) {
+    return keyByteLen < 8 ? 0 : std::min<uint32_t>(keyByteLen / 8, DESMaxStages);
 }
 
 // C and D hold their bit 1 in bit 0, so the standard's left rotation is a right rotation here.
@@ -168,8 +196,20 @@ void DESTripleBlockCipher(const void* Schedules, void* Block, bool Encrypt) {
 
 void DESExtBlockCipher(const void* Schedules, void* Block, int32_t KeyByteLen, uint32_t Mask,
                        bool Encrypt) {
-    const uint32_t stages = KeyByteLen < 8 ? 0 : std::min<uint32_t>(KeyByteLen / 8, DESMaxStages);
-    RunStages(Schedules, Block, stages, Mask, Encrypt);
+    RunStages(Schedules, Block, ExtStages(KeyByteLen), Mask, Encrypt);
+}
+
+void DESCBCEncrypt(const void* Schedule, void* Data, uint32_t BlockCount, void* Vector) {
+    CBCEncryptStages(Schedule, Data, BlockCount, Vector, 1, 0b1);
+}
+
+void DESTripleCBCEncrypt(const void* Schedules, void* Data, uint32_t BlockCount, void* Vector) {
+    CBCEncryptStages(Schedules, Data, BlockCount, Vector, 3, 0b101);
+}
+
+void DESExtCBCEncrypt(const void* Schedules, void* Data, uint32_t BlockCount, void* Vector, int32_t KeyByteLen,
+                      uint32_t Mask) {
+    CBCEncryptStages(Schedules, Data, BlockCount, Vector, ExtStages(KeyByteLen), Mask);
 }
 
 }  // namespace kx

@@ -56,6 +56,19 @@ void TKX_DESCryptography::CipherBlock(void* Block, bool Encrypt) {
     }
 }
 
+void TKX_DESCryptography::CBCEncryptBlocks(uint8_t* Data, uint32_t Count, uint8_t* Register) {
+    switch (FUserKeyByteLen / 8) {
+        case 1:
+            DESCBCEncrypt(FExtKey.data(), Data, Count, Register);
+            break;
+        case 3:
+            DESTripleCBCEncrypt(FExtKey.data(), Data, Count, Register);
+            break;
+        default:
+            DESExtCBCEncrypt(FExtKey.data(), Data, Count, Register, static_cast<int32_t>(FUserKeyByteLen), FCipherMask);
+    }
+}
+
 String TKX_DESCryptography::GetCipherMaskText() const {
     String text;
     for (uint32_t i = 0; i < FCipherQuant; ++i) text += (i < 32 && (FCipherMask >> i) & 1) ? 'E' : 'D';

@@ -34,6 +34,7 @@ public:
 protected:
     void BlockEncrypt(void* Block) override { CipherBlock(Block, true); }
     void BlockDecrypt(void* Block) override { CipherBlock(Block, false); }
+    void CBCEncryptBlocks(uint8_t* Data, uint32_t Count, uint8_t* Register) override;
     void DoExpandKey() override;
     void DoValidateKey(const void* Key, uint32_t KeyByteLen) override;
 

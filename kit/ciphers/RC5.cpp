@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "BlockBytes.h"
 #include "KXUtils.h"
 
 namespace kx {
@@ -12,20 +13,22 @@ namespace {
 constexpr uint32_t MagicP = 0xB7E15163;  // Odd((e - 2) * 2^32)
 constexpr uint32_t MagicQ = 0x9E3779B9;  // Odd((phi - 1) * 2^32)
 
-// Words are little-endian, as is the host (RC5.h checks), so a plain copy converts them.
-inline uint32_t LoadWord(const uint8_t* bytes) {
-    uint32_t word;
-    std::memcpy(&word, bytes, sizeof word);
-    return word;
-}
-
-inline void StoreWord(uint32_t word, uint8_t* bytes) {
-    std::memcpy(bytes, &word, sizeof word);
-}
-
 // The stored count is clamped again so that a damaged buffer cannot lead past S[63].
 inline uint32_t StoredRounds(const RC5ExtendedKey& key) {
     return std::min(static_cast<uint32_t>(key.Rounds), static_cast<uint32_t>(RC5MaxRounds));
+}
+
+inline BlockHalves LoadWords(const uint8_t* bytes) { return {LoadLittleEndian32(bytes), LoadLittleEndian32(bytes + 4)}; }
+
+inline BlockHalves EncryptWords(const RC5ExtendedKey& key, BlockHalves words) {
+    const uint32_t rounds = StoredRounds(key);
+    uint32_t a = words.first + key.S[0];
+    uint32_t b = words.second + key.S[1];
+    for (uint32_t k = 1; k <= rounds; ++k) {
+        a = ROTATE_LEFT(a ^ b, b) + key.S[2 * k];
+        b = ROTATE_LEFT(b ^ a, a) + key.S[2 * k + 1];
+    }
+    return {a, b};
 }
 
 }  // namespace
@@ -37,7 +40,7 @@ void RC5KeySetup(const void* Key, int32_t KeyByteLen, int32_t Rounds, void* ExtK
     uint8_t keyBytes[RC5MaxKeyByteLen] = {};
     if (keyLen > 0) std::memcpy(keyBytes, Key, keyLen);
     uint32_t l[RC5MaxKeyByteLen / 4];
-    for (int32_t i = 0; i < RC5MaxKeyByteLen / 4; ++i) l[i] = LoadWord(keyBytes + 4 * i);
+    for (int32_t i = 0; i < RC5MaxKeyByteLen / 4; ++i) l[i] = LoadLittleEndian32(keyBytes + 4 * i);
     const uint32_t c = std::max((keyLen + 3) / 4, 1);  // an empty key is one zero word
     const uint32_t t = 2 * (rounds + 1);
 
@@ -57,30 +60,30 @@ void RC5KeySetup(const void* Key, int32_t KeyByteLen, int32_t Rounds, void* ExtK
 
 void RC5BlockEncrypt(const void* ExtKey, void* Block) {
     const RC5ExtendedKey& key = *static_cast<const RC5ExtendedKey*>(ExtKey);
-    const uint32_t rounds = StoredRounds(key);
     uint8_t* bytes = static_cast<uint8_t*>(Block);
-    uint32_t a = LoadWord(bytes) + key.S[0];
-    uint32_t b = LoadWord(bytes + 4) + key.S[1];
-    for (uint32_t k = 1; k <= rounds; ++k) {
-        a = ROTATE_LEFT(a ^ b, b) + key.S[2 * k];
-        b = ROTATE_LEFT(b ^ a, a) + key.S[2 * k + 1];
-    }
-    StoreWord(a, bytes);
-    StoreWord(b, bytes + 4);
+    const BlockHalves out = EncryptWords(key, LoadWords(bytes));
+    StoreLittleEndianHalves(bytes, out.first, out.second);
+}
+
+void RC5CBCEncrypt(const void* ExtKey, void* Data, uint32_t BlockCount, void* Vector) {
+    const RC5ExtendedKey& key = *static_cast<const RC5ExtendedKey*>(ExtKey);
+    CBCEncryptHalves(
+        static_cast<uint8_t*>(Data), BlockCount, static_cast<uint8_t*>(Vector), LoadWords,
+        [&key](BlockHalves words) { return EncryptWords(key, words); },
+        [](uint8_t* bytes, BlockHalves words) { StoreLittleEndianHalves(bytes, words.first, words.second); });
 }
 
 void RC5BlockDecrypt(const void* ExtKey, void* Block) {
     const RC5ExtendedKey& key = *static_cast<const RC5ExtendedKey*>(ExtKey);
     const uint32_t rounds = StoredRounds(key);
     uint8_t* bytes = static_cast<uint8_t*>(Block);
-    uint32_t a = LoadWord(bytes);
-    uint32_t b = LoadWord(bytes + 4);
+    uint32_t a = LoadLittleEndian32(bytes);
+    uint32_t b = LoadLittleEndian32(bytes + 4);
     for (uint32_t k = rounds; k >= 1; --k) {
         b = ROTATE_RIGHT(b - key.S[2 * k + 1], a) ^ a;
         a = ROTATE_RIGHT(a - key.S[2 * k], b) ^ b;
     }
-    StoreWord(a - key.S[0], bytes);
-    StoreWord(b - key.S[1], bytes + 4);
+    StoreLittleEndianHalves(bytes, a - key.S[0], b - key.S[1]);
 }
 
 }  // namespace kx

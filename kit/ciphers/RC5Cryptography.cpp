@@ -29,6 +29,10 @@ void TKX_RC5Cryptography::BlockEncrypt(void* Block) { RC5BlockEncrypt(FExtKey.da
 
 void TKX_RC5Cryptography::BlockDecrypt(void* Block) { RC5BlockDecrypt(FExtKey.data(), Block); }
 
+void TKX_RC5Cryptography::CBCEncryptBlocks(uint8_t* Data, uint32_t Count, uint8_t* Register) {
+    RC5CBCEncrypt(FExtKey.data(), Data, Count, Register);
+}
+
 void TKX_RC5Cryptography::DoExpandKey() {
     RC5KeySetup(FUserKey.data(), static_cast<int32_t>(FUserKeyByteLen), FNumRounds, FExtKey.data());
 }

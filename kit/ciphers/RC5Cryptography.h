@@ -21,6 +21,7 @@ public:
 protected:
     void BlockEncrypt(void* Block) override;
     void BlockDecrypt(void* Block) override;
+    void CBCEncryptBlocks(uint8_t* Data, uint32_t Count, uint8_t* Register) override;
     void DoExpandKey() override;
 
 private:

@@ -188,12 +188,17 @@ void TKX_SymmCryptography::RunModeLoop(uint8_t* W, uint32_t Size, bool Encryptin
             }
             break;
         case cmCBC:
+            if (Encrypting && !before && !after) {
+                // Nothing watches the blocks one by one: the cipher chains them all in one run.
+                const uint32_t count = Size / B;
+                CBCEncryptBlocks(W, count, R.data());
+                pos = count * B;
+                break;
+            }
             for (; Size - pos >= B; pos += B) {
                 FireBlock(before, W, pos, B);
                 if (Encrypting) {
-                    XorBytes(R.data(), W + pos, B);
-                    BlockEncrypt(R.data());
-                    std::memcpy(W + pos, R.data(), B);
+                    CBCEncryptBlocks(W + pos, 1, R.data());
                 } else {
                     std::memcpy(T.data(), W + pos, B);
                     BlockDecrypt(W + pos);
@@ -218,6 +223,14 @@ void TKX_SymmCryptography::RunModeLoop(uint8_t* W, uint32_t Size, bool Encryptin
                 pos += n;
             }
             break;
+    }
+}
+
+void TKX_SymmCryptography::CBCEncryptBlocks(uint8_t* Data, uint32_t Count, uint8_t* Register) {
+    for (uint32_t n = 0; n < Count; ++n, Data += FBlockByteLen) {
+        XorBytes(Register, Data, FBlockByteLen);
+        BlockEncrypt(Register);
+        std::memcpy(Data, Register, FBlockByteLen);
     }
 }
 

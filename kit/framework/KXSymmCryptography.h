@@ -75,6 +75,10 @@ protected:
     // Transform one block in place with the expanded key; only the mode loops call them, with a key set.
     virtual void BlockEncrypt(void* Block) = 0;
     virtual void BlockDecrypt(void* Block) = 0;
+    // CBC encryption of Count whole blocks in place; Register holds the chaining value and is left
+    // holding the last ciphertext block. This runs BlockEncrypt block by block; a cipher whose
+    // primitives chain whole runs of blocks faster overrides it.
+    virtual void CBCEncryptBlocks(uint8_t* Data, uint32_t Count, uint8_t* Register);
     virtual void DoExpandKey() = 0;
     virtual void DoValidateKey(const void* Key, uint32_t KeyByteLen);
 
