@@ -1,11 +1,86 @@
-// Division by a 32-bit integer and by a giant. The giant divisions are non-restoring
-// shift-and-subtract loops that work off the bit-length difference a step at a time.
+// Division by a 32-bit integer and by a giant. The giant divisions are schoolbook long division
+// over 32-bit digits: one estimated quotient digit per step, corrected at most twice (Knuth's
+// algorithm D).
+#include <bit>
+
 #include "GiantDigits.h"
 #include "KXGtMath.h"
 
 namespace kx {
 
 using namespace giant;
+
+namespace {
+
+// u[0..m) = q * v[0..n) + r for magnitudes in normal form with m >= n >= 1: writes the m - n + 1
+// digits of q (top digits may be zero) and, when r is given, the n digits of r.
+void divide_magnitudes(const uint32_t* u, int32_t m, const uint32_t* v, int32_t n, uint32_t* q, uint32_t* r) {
+    constexpr uint64_t Base = uint64_t{1} << 32;
+    if (n == 1) {
+        uint64_t remainder = 0;
+        for (int32_t j = m - 1; j >= 0; --j) {
+            const uint64_t t = (remainder << 32) | u[j];
+            q[j] = static_cast<uint32_t>(t / v[0]);
+            remainder = t % v[0];
+        }
+        if (r != nullptr) r[0] = static_cast<uint32_t>(remainder);
+        return;
+    }
+    // Both operands shifted left until the divisor's top bit is set, which keeps each estimate
+    // within two of the true digit. un has one digit more than u.
+    const int shift = std::countl_zero(v[n - 1]);
+    uint32_t vn[MaxDigits];
+    uint32_t un[MaxDigits + 1];
+    for (int32_t i = n - 1; i > 0; --i)
+        vn[i] = shift == 0 ? v[i] : (v[i] << shift) | (v[i - 1] >> (32 - shift));
+    vn[0] = v[0] << shift;
+    un[m] = shift == 0 ? 0 : u[m - 1] >> (32 - shift);
+    for (int32_t i = m - 1; i > 0; --i)
+        un[i] = shift == 0 ? u[i] : (u[i] << shift) | (u[i - 1] >> (32 - shift));
+    un[0] = u[0] << shift;
+
+    for (int32_t j = m - n; j >= 0; --j) {
+        // Estimate from the top two digits of the running remainder and the divisor's top digit,
+        // then refine it with the divisor's second digit.
+        const uint64_t top = (uint64_t{un[j + n]} << 32) | un[j + n - 1];
+        uint64_t qhat = top / vn[n - 1];
+        uint64_t rhat = top % vn[n - 1];
+        while (qhat >= Base || qhat * vn[n - 2] > ((rhat << 32) | un[j + n - 2])) {
+            --qhat;
+            rhat += vn[n - 1];
+            if (rhat >= Base) break;
+        }
+        // Subtract qhat times the divisor from the remainder's window.
+        int64_t borrow = 0;
+        uint64_t carry = 0;
+        for (int32_t i = 0; i < n; ++i) {
+            const uint64_t product = qhat * vn[i] + carry;
+            carry = product >> 32;
+            const int64_t t = int64_t{un[i + j]} - borrow - static_cast<int64_t>(product & 0xFFFFFFFF);
+            un[i + j] = static_cast<uint32_t>(t);
+            borrow = t < 0 ? 1 : 0;
+        }
+        const int64_t t = int64_t{un[j + n]} - borrow - static_cast<int64_t>(carry);
+        un[j + n] = static_cast<uint32_t>(t);
+        // The estimate was one too large (rare): add the divisor back once.
+        if (t < 0) {
+            --qhat;
+            uint64_t sum = 0;
+            for (int32_t i = 0; i < n; ++i) {
+                sum = uint64_t{un[i + j]} + vn[i] + (sum >> 32);
+                un[i + j] = static_cast<uint32_t>(sum);
+            }
+            un[j + n] += static_cast<uint32_t>(sum >> 32);
+        }
+        q[j] = static_cast<uint32_t>(qhat);
+    }
+    if (r != nullptr) {
+        for (int32_t i = 0; i < n; ++i)
+            r[i] = shift == 0 ? un[i] : (un[i] >> shift) | (un[i + 1] << (32 - shift));
+    }
+}
+
+}  // namespace
 
 int32_t idivg(int32_t i, GiantInt g) {
     if (i == 0) throw EGiantIntError("Divide by zero");
@@ -45,46 +120,11 @@ void divg(GiantInt d, GiantInt n) {
         itog(negative ? -1 : 1, n);
         return;
     }
-    PoolScope pool;
-    GiantInt r = pool.take();
-    GiantInt q = pool.take();
-    GiantInt t = pool.take();
-    gtog(n, r);
-    clearg(n);  // n now gathers the quotient
-    const int32_t dBits = bitlen(d);
-    int32_t k = bitlen(r) - dBits;
-    if (k > 0) {
-        gtog(d, t);
-        shlg(k, t);
-        utog(1, q);
-        shlg(k, q);
-        // r may go negative; the next step brings it back instead of restoring at once.
-        for (;;) {
-            if (r->sign < 0) {
-                addg(t, r);
-                subg(q, n);
-            } else {
-                subg(t, r);
-                addg(q, n);
-            }
-            const int32_t next = bitlen(r) - dBits;
-            if (next <= 0) break;
-            if (next != k) {
-                shrg(k - next, t);
-                shrg(k - next, q);
-                k = next;
-            }
-        }
-    }
-    while (r->sign >= 0) {
-        subg(d, r);
-        iaddg(1, n);
-    }
-    while (r->sign < 0) {
-        addg(d, r);
-        iaddg(-1, n);
-    }
-    if (negative) negg(n);
+    const int32_t m = used(n), l = used(d);
+    uint32_t quotient[MaxDigits];
+    divide_magnitudes(n->digits, m, d->digits, l, quotient, nullptr);
+    copy_digits(n->digits, quotient, m - l + 1);
+    finish_magnitude(n, m - l + 1, m, negative);
 }
 
 void modg(GiantInt d, GiantInt n) {
@@ -101,30 +141,12 @@ void modg(GiantInt d, GiantInt n) {
         clearg(n);
         return;
     }
-    PoolScope pool;
-    GiantInt t = pool.take();
-    const int32_t dBits = bitlen(d);
-    int32_t k = bitlen(n) - dBits;
-    if (k > 0) {
-        gtog(d, t);
-        shlg(k, t);
-        for (;;) {
-            if (n->sign < 0) {
-                addg(t, n);
-            } else {
-                subg(t, n);
-            }
-            const int32_t next = bitlen(n) - dBits;
-            if (next <= 0) break;
-            if (next != k) {
-                shrg(k - next, t);
-                k = next;
-            }
-        }
-    }
-    while (n->sign >= 0) subg(d, n);
-    while (n->sign < 0) addg(d, n);
-    if (negative) negg(n);
+    const int32_t m = used(n), l = used(d);
+    uint32_t quotient[MaxDigits];
+    uint32_t remainder[MaxDigits];
+    divide_magnitudes(n->digits, m, d->digits, l, quotient, remainder);
+    copy_digits(n->digits, remainder, l);
+    finish_magnitude(n, l, m, negative);
 }
 
 void bdivg(GiantInt v, GiantInt u) {

@@ -36,13 +36,10 @@ TEST(GiantPool, HeapGiantsStartAtZeroAndNullIsFreedQuietly) {
 }
 
 TEST(GiantPool, ExceptionInsideAFunctionGivesItsTemporariesBack) {
-    // divg takes its temporaries before the shifted divisor overflows the record.
-    GiantPtr d = GiantOf(1);
-    GiantPtr n = MakeGiant();
-    std::vector<uint32_t> full(1024, 0xFFFFFFFFu);
-    pdwtog(full.data(), 1024, n.get());
+    // gtodivisor takes its temporaries before the division by zero refuses the divisor.
+    GiantPtr zero = MakeGiant();
     PoolDepthProbe probe;
-    ExpectGiantError([&] { divg(d.get(), n.get()); }, "Left shift overflow");
+    ExpectGiantError([&] { gtodivisor(zero.get()); }, "Zero division in divg");
     EXPECT_TRUE(probe.Unchanged());
 }
 

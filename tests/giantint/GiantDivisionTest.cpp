@@ -146,7 +146,7 @@ TEST_F(GiantDivisionOracle, GiantDivisors) {
 
 TEST_F(GiantDivisionOracle, DividendsNearCapacity) {
     for (int iteration = 0; iteration < 6; ++iteration) {
-        const Mpz n = random.signedValue(1000 + static_cast<int32_t>(random.below(24)));
+        const Mpz n = random.signedValue(1000 + static_cast<int32_t>(random.below(25)));
         const Mpz d = random.magnitude(1000 - static_cast<int32_t>(random.below(40)));
         Mpz quotient, remainder;
         mpz_tdiv_qr(quotient.get(), remainder.get(), n.get(), d.get());
@@ -157,6 +157,24 @@ TEST_F(GiantDivisionOracle, DividendsNearCapacity) {
         modg(gd.get(), gr.get());
         ASSERT_EQ(ToMpz(gq.get()), quotient);
         ASSERT_EQ(ToMpz(gr.get()), remainder);
+    }
+}
+
+TEST(GiantDivision, AFullRecordDividesByOneAndBySmallDivisors) {
+    std::vector<uint32_t> full(1024, 0xFFFFFFFFu);
+    for (uint32_t divisor : {1u, 3u, 0xFFFFFFFFu}) {
+        GiantPtr d = GiantOf(divisor);
+        GiantPtr q = MakeGiant();
+        GiantPtr r = MakeGiant();
+        pdwtog(full.data(), 1024, q.get());
+        pdwtog(full.data(), 1024, r.get());
+        const Mpz n = ToMpz(q.get());
+        divg(d.get(), q.get());
+        modg(d.get(), r.get());
+        Mpz quotient, remainder;
+        mpz_tdiv_qr(quotient.get(), remainder.get(), n.get(), Mpz(static_cast<long>(divisor)).get());
+        EXPECT_EQ(ToMpz(q.get()), quotient) << divisor;
+        EXPECT_EQ(ToMpz(r.get()), remainder) << divisor;
     }
 }
 
