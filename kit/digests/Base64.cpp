@@ -28,16 +28,6 @@ struct TTextCounts {
 TTextCounts CountText(const uint8_t* text, uint32_t length) {
     TTextCounts counts{0, 0};
     uint32_t i = 0;
-    // Eight codes at a time: bit 7 of a byte of `above` is set when the code is above 32, either
-    // through its own bit 7 or because its low seven bits reach 33 (adding 0x5F carries into bit 7
-    // then, and never out of the byte).
-    constexpr uint64_t High = 0x8080808080808080, Ones = 0x0101010101010101;
-    for (; i + 8 <= length; i += 8) {
-        uint64_t codes;
-        std::memcpy(&codes, text + i, sizeof codes);
-        const uint64_t above = (codes | ((codes & ~High) + 0x5F * Ones)) & High;
-        counts.dataChars += static_cast<uint32_t>(((above >> 7) * Ones) >> 56);
-    }
     for (; i < length; ++i) counts.dataChars += text[i] > 32;
     for (uint32_t i = length; i-- > 0;) {
         if (text[i] <= 32) continue;
@@ -129,25 +119,36 @@ bool Base64Decode(const void* Text, uint32_t Length, void* Output, uint32_t Capa
     const uint8_t* p = text;
     uint32_t bits = 0;      // the undelivered bits are the low bitCount ones
     uint32_t bitCount = 0;
+    // Group lookups: the 24 bits of four characters, or the mark when one of them is not data.
+    auto group = [](uint64_t codes) {
+        return Base64GroupValues[0][codes & 0xFF] | Base64GroupValues[1][(codes >> 8) & 0xFF] |
+               Base64GroupValues[2][(codes >> 16) & 0xFF] | Base64GroupValues[3][(codes >> 24) & 0xFF];
+    };
     while (remaining != 0) {
+        // Two groups of data characters at a time while twelve or more remain: they give at least
+        // nine bytes, so the 8-byte store of the two groups' six stays inside the output (the next
+        // groups overwrite its last two). The text holds at least `remaining` more characters.
+        while (bitCount == 0 && remaining >= 12) {
+            uint64_t codes;
+            std::memcpy(&codes, p, sizeof codes);
+            const uint32_t first = group(codes), second = group(codes >> 32);
+            if (((first | second) & detail::kBase64GroupMark) != 0) break;
+            const uint64_t bytes = __builtin_bswap64(uint64_t{first} << 40 | uint64_t{second} << 16);
+            std::memcpy(out, &bytes, sizeof bytes);
+            out += 6;
+            p += 8;
+            remaining -= 8;
+        }
         // A group of four data characters, read at once. The text holds at least `remaining` more
         // characters, so the four codes are inside it.
         if (bitCount == 0 && remaining >= 4) {
             uint32_t codes;
             std::memcpy(&codes, p, sizeof codes);
-            const uint32_t group = Base64GroupValues[0][codes & 0xFF] | Base64GroupValues[1][(codes >> 8) & 0xFF] |
-                                   Base64GroupValues[2][(codes >> 16) & 0xFF] | Base64GroupValues[3][codes >> 24];
-            if ((group & detail::kBase64GroupMark) == 0) {
-                if (remaining >= 8) {
-                    // Eight data characters still give at least six bytes, so the fourth byte of
-                    // this store is inside the output; the next group overwrites it.
-                    const uint32_t bytes = __builtin_bswap32(group << 8);
-                    std::memcpy(out, &bytes, sizeof bytes);
-                } else {
-                    out[0] = static_cast<uint8_t>(group >> 16);
-                    out[1] = static_cast<uint8_t>(group >> 8);
-                    out[2] = static_cast<uint8_t>(group);
-                }
+            const uint32_t groupBits = group(codes);
+            if ((groupBits & detail::kBase64GroupMark) == 0) {
+                out[0] = static_cast<uint8_t>(groupBits >> 16);
+                out[1] = static_cast<uint8_t>(groupBits >> 8);
+                out[2] = static_cast<uint8_t>(groupBits);
                 out += 3;
                 p += 4;
                 remaining -= 4;
