@@ -27,8 +27,7 @@ struct TTextCounts {
 
 TTextCounts CountText(const uint8_t* text, uint32_t length) {
     TTextCounts counts{0, 0};
-    uint32_t i = 0;
-    for (; i < length; ++i) counts.dataChars += text[i] > 32;
+    for (uint32_t i = 0; i < length; ++i) counts.dataChars += text[i] > 32;
     for (uint32_t i = length; i-- > 0;) {
         if (text[i] <= 32) continue;
         if (text[i] != '=') break;
