@@ -44,6 +44,27 @@ inline void StoreLittleEndianHalves(uint8_t* block, uint32_t first, uint32_t sec
     std::memcpy(block, &both, sizeof both);
 }
 
+// Writes four 16-bit words into bytes 0..7 in order, each least significant byte first.
+inline void StoreLittleEndianQuarters(uint8_t* block, uint32_t w0, uint32_t w1, uint32_t w2, uint32_t w3) {
+    const uint64_t all = uint64_t{w0 & 0xFFFF} | uint64_t{w1 & 0xFFFF} << 16 | uint64_t{w2 & 0xFFFF} << 32 |
+                         uint64_t{w3 & 0xFFFF} << 48;
+    std::memcpy(block, &all, sizeof all);
+}
+
+// Writes four 16-bit words into bytes 0..7 in order, each most significant byte first.
+inline void StoreBigEndianQuarters(uint8_t* block, uint32_t w0, uint32_t w1, uint32_t w2, uint32_t w3) {
+    const uint64_t all = __builtin_bswap64(uint64_t{w0 & 0xFFFF} << 48 | uint64_t{w1 & 0xFFFF} << 32 |
+                                           uint64_t{w2 & 0xFFFF} << 16 | uint64_t{w3 & 0xFFFF});
+    std::memcpy(block, &all, sizeof all);
+}
+
+// Writes the low bytes of eight lanes into bytes 0..7 in order.
+inline void StoreByteLanes(uint8_t* block, const uint32_t (&lanes)[8]) {
+    uint64_t all = 0;
+    for (int i = 0; i < 8; ++i) all |= uint64_t{lanes[i] & 0xFF} << (8 * i);
+    std::memcpy(block, &all, sizeof all);
+}
+
 // The two 32-bit halves of a block in a cipher's working form.
 struct BlockHalves {
     uint32_t first;

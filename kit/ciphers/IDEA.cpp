@@ -1,6 +1,8 @@
 // IDEA: eight rounds and an output transformation over 16-bit words.
 #include "IDEA.h"
 
+#include "BlockBytes.h"
+
 namespace kx {
 namespace {
 
@@ -9,10 +11,6 @@ constexpr int SubkeyCount = 52;
 constexpr int DecryptionTableOffset = 2 * (SubkeyCount + 1);
 
 inline uint32_t LoadBigEndian(const uint8_t* p) { return (uint32_t(p[0]) << 8) | p[1]; }
-inline void StoreBigEndian(uint8_t* p, uint32_t v) {
-    p[0] = uint8_t(v >> 8);
-    p[1] = uint8_t(v);
-}
 inline uint32_t LoadLittleEndian(const uint8_t* p) { return (uint32_t(p[1]) << 8) | p[0]; }
 inline void StoreLittleEndian(uint8_t* p, uint32_t v) {
     p[0] = uint8_t(v);
@@ -100,10 +98,8 @@ void IdeaCipher(const uint8_t* k, uint8_t* block) {
         x3 = swapped;
     }
     // The output transformation undoes the last round's swap of X2 and X3.
-    StoreBigEndian(block, Multiply(x1, LoadLittleEndian(k)));
-    StoreBigEndian(block + 2, x3 + LoadLittleEndian(k + 2));
-    StoreBigEndian(block + 4, x2 + LoadLittleEndian(k + 4));
-    StoreBigEndian(block + 6, Multiply(x4, LoadLittleEndian(k + 6)));
+    StoreBigEndianQuarters(block, Multiply(x1, LoadLittleEndian(k)), x3 + LoadLittleEndian(k + 2),
+                           x2 + LoadLittleEndian(k + 4), Multiply(x4, LoadLittleEndian(k + 6)));
 }
 
 }  // namespace

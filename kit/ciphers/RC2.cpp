@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "BlockBytes.h"
 #include "KXUtils.h"
 #include "RC2Tables.h"
 
@@ -18,10 +19,6 @@ inline uint16_t LoadWord(const uint8_t* bytes) {
     uint16_t word;
     std::memcpy(&word, bytes, sizeof word);
     return word;
-}
-
-inline void StoreWord(uint16_t word, uint8_t* bytes) {
-    std::memcpy(bytes, &word, sizeof word);
 }
 
 // One mixing round: each word absorbs the next key word and a choice of the other three, then
@@ -87,10 +84,7 @@ void RC2BlockEncrypt(const void* ExtKey, void* Block) {
     for (int round = 5; round < 11; ++round) Mix(r0, r1, r2, r3, k + 4 * round);
     Mash(r0, r1, r2, r3, k);
     for (int round = 11; round < 16; ++round) Mix(r0, r1, r2, r3, k + 4 * round);
-    StoreWord(r0, bytes);
-    StoreWord(r1, bytes + 2);
-    StoreWord(r2, bytes + 4);
-    StoreWord(r3, bytes + 6);
+    StoreLittleEndianQuarters(bytes, r0, r1, r2, r3);
 }
 
 void RC2BlockDecrypt(const void* ExtKey, void* Block) {
@@ -103,10 +97,7 @@ void RC2BlockDecrypt(const void* ExtKey, void* Block) {
     for (int round = 10; round >= 5; --round) Unmix(r0, r1, r2, r3, k + 4 * round);
     Unmash(r0, r1, r2, r3, k);
     for (int round = 4; round >= 0; --round) Unmix(r0, r1, r2, r3, k + 4 * round);
-    StoreWord(r0, bytes);
-    StoreWord(r1, bytes + 2);
-    StoreWord(r2, bytes + 4);
-    StoreWord(r3, bytes + 6);
+    StoreLittleEndianQuarters(bytes, r0, r1, r2, r3);
 }
 
 }  // namespace kx

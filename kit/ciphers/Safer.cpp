@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "BlockBytes.h"
 #include "SaferTables.h"
 
 namespace kx {
@@ -102,14 +103,7 @@ void SaferBlockEncrypt(const void* ExtKey, void* Block) {
         f = g;
         g = t2;
     }
-    block[0] = uint8_t(a ^ k[0]);
-    block[1] = uint8_t(b + k[1]);
-    block[2] = uint8_t(c + k[2]);
-    block[3] = uint8_t(d ^ k[3]);
-    block[4] = uint8_t(e ^ k[4]);
-    block[5] = uint8_t(f + k[5]);
-    block[6] = uint8_t(g + k[6]);
-    block[7] = uint8_t(h ^ k[7]);
+    StoreByteLanes(block, {a ^ k[0], b + k[1], c + k[2], d ^ k[3], e ^ k[4], f + k[5], g + k[6], h ^ k[7]});
 }
 
 void SaferBlockDecrypt(const void* ExtKey, void* Block) {
@@ -156,14 +150,7 @@ void SaferBlockDecrypt(const void* ExtKey, void* Block) {
         g = SaferExp[(g ^ k[14]) & 0xFF] - k[6];
         h = SaferLog[(h - k[15]) & 0xFF] ^ k[7];
     }
-    block[0] = uint8_t(a);
-    block[1] = uint8_t(b);
-    block[2] = uint8_t(c);
-    block[3] = uint8_t(d);
-    block[4] = uint8_t(e);
-    block[5] = uint8_t(f);
-    block[6] = uint8_t(g);
-    block[7] = uint8_t(h);
+    StoreByteLanes(block, {a, b, c, d, e, f, g, h});
 }
 
 }  // namespace kx

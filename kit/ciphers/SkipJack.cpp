@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <utility>
 
+#include "BlockBytes.h"
 #include "SkipJackTables.h"
 
 namespace kx {
@@ -85,13 +86,7 @@ inline Words LoadWords(const uint8_t* block) {
     return {word(0), word(1), word(2), word(3)};
 }
 
-inline void StoreWords(uint8_t* block, const Words& w) {
-    const uint32_t words[4] = {w.w1, w.w2, w.w3, w.w4};
-    for (int i = 0; i < 4; ++i) {
-        block[2 * i] = uint8_t(words[i] >> 8);
-        block[2 * i + 1] = uint8_t(words[i]);
-    }
-}
+inline void StoreWords(uint8_t* block, const Words& w) { StoreBigEndianQuarters(block, w.w1, w.w2, w.w3, w.w4); }
 
 }  // namespace
 
