@@ -47,11 +47,11 @@ inline SubkeyGroups SplitSubkey(const uint8_t* subkey) {
 // f(R, K): window j sits at bits 4j..4j+5 of the half rotated left by one (the eighth wraps round
 // to bit 0). The windows of S-boxes 1, 3, 5, 7 are then the low six bits of its four bytes, and
 // those of S-boxes 2, 4, 6, 8 the same once it is rotated right by four more; each group is XORed
-// with its subkey bytes in one go.
+// with its subkey bytes in one go, and the tables ignore the two bits above each window.
 inline uint32_t RoundFunction(uint32_t right, const uint8_t* subkey) {
     const SubkeyGroups k = SplitSubkey(subkey);
-    const uint32_t odd = (ROTATE_LEFT(right, 1) & 0x3F3F3F3F) ^ k.odd;
-    const uint32_t even = (ROTATE_RIGHT(right, 3) & 0x3F3F3F3F) ^ k.even;
+    const uint32_t odd = ROTATE_LEFT(right, 1) ^ k.odd;
+    const uint32_t even = ROTATE_RIGHT(right, 3) ^ k.even;
     // A tree of XORs rather than a chain: the rounds run one after another, so their latency is
     // what counts.
     const uint32_t s1s3 = DESSPTable[0][odd & 0xFF] ^ DESSPTable[2][(odd >> 8) & 0xFF];

@@ -114,10 +114,11 @@ constexpr std::array<std::array<uint64_t, 16>, 16> BuildPermutedChoice1Table() {
     return table;
 }
 
-constexpr std::array<std::array<uint32_t, 64>, 8> BuildSPTable() {
-    std::array<std::array<uint32_t, 64>, 8> table{};
+constexpr std::array<std::array<uint32_t, 256>, 8> BuildSPTable() {
+    std::array<std::array<uint32_t, 256>, 8> table{};
     for (int box = 0; box < 8; ++box)
-        for (int input = 0; input < 64; ++input) {
+        for (int index = 0; index < 256; ++index) {
+            const int input = index & 0x3F;  // the top two bits of the index are ignored
             auto bit = [input](int b) { return (input >> (b - 1)) & 1; };  // b1 is bit 0
             const int row = bit(1) << 1 | bit(6);
             const int column = bit(2) << 3 | bit(3) << 2 | bit(4) << 1 | bit(5);
@@ -126,7 +127,7 @@ constexpr std::array<std::array<uint32_t, 64>, 8> BuildSPTable() {
             for (int out = 0; out < 32; ++out) {
                 const int source = OutputPermutation[out] - 1;
                 if (source / 4 == box && ((output >> (3 - source % 4)) & 1))
-                    table[box][input] |= uint32_t{1} << out;
+                    table[box][index] |= uint32_t{1} << out;
             }
         }
     return table;
@@ -155,7 +156,7 @@ constinit const std::array<std::array<uint64_t, 16>, 16> DESInitialPermTable =
     BuildInitialPermTable();
 constinit const std::array<std::array<uint64_t, 16>, 16> DESFinalPermTable =
     BuildFinalPermTable();
-constinit const std::array<std::array<uint32_t, 64>, 8> DESSPTable = BuildSPTable();
+constinit const std::array<std::array<uint32_t, 256>, 8> DESSPTable = BuildSPTable();
 constinit const std::array<std::array<uint32_t, 128>, 8> DESPermutedChoice2Table =
     BuildPermutedChoice2Table();
 constinit const std::array<std::array<uint64_t, 16>, 16> DESPermutedChoice1Table =

@@ -17,9 +17,10 @@ extern const std::array<std::array<uint64_t, 16>, 16> DESInitialPermTable;
 // block byte b in bits 8b..8b+7.
 extern const std::array<std::array<uint64_t, 16>, 16> DESFinalPermTable;
 
-// S-box j+1 followed by P: indexed by the 6-bit S-box input with its first bit in bit 0, giving
-// the f output already in the half layout.
-extern const std::array<std::array<uint32_t, 64>, 8> DESSPTable;
+// S-box j+1 followed by P: indexed by a byte whose low six bits are the S-box input with its first
+// bit in bit 0 (the top two bits are ignored, so a byte taken whole from the rotated half needs no
+// masking), giving the f output already in the half layout.
+extern const std::array<std::array<uint32_t, 256>, 8> DESSPTable;
 
 // PC-1 by key nibble (nibble q = key bits 4q+1..4q+4): each entry the nibble's contribution to C0
 // (bits 0..27) and D0 (bits 32..59), C bit 1 and D bit 1 in the lowest bit of their field. The
