@@ -214,10 +214,15 @@ void TKX_SymmCryptography::RunModeLoop(uint8_t* W, uint32_t Size, bool Encryptin
                 BlockEncrypt(R.data());  // the register is encrypted in both directions
                 const uint32_t n = std::min(B, Size - pos);
                 FireBlock(before, W, pos, n);
-                for (uint32_t i = 0; i < n; ++i) {
-                    uint8_t c = W[pos + i];
-                    W[pos + i] = c ^ R[i];
-                    if (FCipherMode == cmCFB) R[i] = Encrypting ? W[pos + i] : c;  // feed the ciphertext back
+                if (FCipherMode == cmOFB) {
+                    XorBytes(W + pos, R.data(), n);
+                } else if (Encrypting) {
+                    XorBytes(W + pos, R.data(), n);
+                    std::memcpy(R.data(), W + pos, n);  // feed the ciphertext back
+                } else {
+                    std::memcpy(T.data(), W + pos, n);
+                    XorBytes(W + pos, R.data(), n);
+                    std::memcpy(R.data(), T.data(), n);
                 }
                 FireBlock(after, W, pos, n);
                 pos += n;
