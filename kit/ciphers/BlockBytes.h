@@ -58,10 +58,10 @@ inline void StoreBigEndianQuarters(uint8_t* block, uint32_t w0, uint32_t w1, uin
     std::memcpy(block, &all, sizeof all);
 }
 
-// Writes the low bytes of eight lanes into bytes 0..7 in order.
-inline void StoreByteLanes(uint8_t* block, const uint32_t (&lanes)[8]) {
+// Writes eight byte lanes into bytes 0..7 in order.
+inline void StoreByteLanes(uint8_t* block, const uint8_t (&lanes)[8]) {
     uint64_t all = 0;
-    for (int i = 0; i < 8; ++i) all |= uint64_t{lanes[i] & 0xFF} << (8 * i);
+    for (int i = 0; i < 8; ++i) all |= uint64_t{lanes[i]} << (8 * i);
     std::memcpy(block, &all, sizeof all);
 }
 

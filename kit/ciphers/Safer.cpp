@@ -20,13 +20,13 @@ inline uint8_t RotateByteLeft(uint8_t x, int n) { return uint8_t((x << n) | (x >
 // Reading the round count back from a caller's buffer: never beyond the room for 13 rounds.
 inline int RoundsOf(const uint8_t* extKey) { return std::min<int>(extKey[0], MaxRounds); }
 
-// The bytes travel in 32-bit lanes, which spares the partial-register byte arithmetic; only the low
-// eight bits of a lane count, and they are masked wherever a byte is taken.
-inline void PseudoHadamard(uint32_t& x, uint32_t& y) {
+// Byte lanes: the arithmetic is modulo 256 by type, and a table byte can be added to or XORed
+// into a key byte straight from memory.
+inline void PseudoHadamard(uint8_t& x, uint8_t& y) {
     y += x;
     x += y;
 }
-inline void InversePseudoHadamard(uint32_t& x, uint32_t& y) {
+inline void InversePseudoHadamard(uint8_t& x, uint8_t& y) {
     x -= y;
     y -= x;
 }
@@ -70,17 +70,17 @@ void SaferBlockEncrypt(const void* ExtKey, void* Block) {
     auto* block = static_cast<uint8_t*>(Block);
     const int rounds = RoundsOf(extKey);
     const uint8_t* k = extKey + 1;
-    uint32_t a = block[0], b = block[1], c = block[2], d = block[3];
-    uint32_t e = block[4], f = block[5], g = block[6], h = block[7];
+    uint8_t a = block[0], b = block[1], c = block[2], d = block[3];
+    uint8_t e = block[4], f = block[5], g = block[6], h = block[7];
     for (int round = 0; round < rounds; ++round, k += 2 * SubkeyByteLen) {
-        a = SaferExp[(a ^ k[0]) & 0xFF] + k[8];
-        b = SaferLog[(b + k[1]) & 0xFF] ^ k[9];
-        c = SaferLog[(c + k[2]) & 0xFF] ^ k[10];
-        d = SaferExp[(d ^ k[3]) & 0xFF] + k[11];
-        e = SaferExp[(e ^ k[4]) & 0xFF] + k[12];
-        f = SaferLog[(f + k[5]) & 0xFF] ^ k[13];
-        g = SaferLog[(g + k[6]) & 0xFF] ^ k[14];
-        h = SaferExp[(h ^ k[7]) & 0xFF] + k[15];
+        a = SaferExp[uint8_t(a ^ k[0])] + k[8];
+        b = SaferLog[uint8_t(b + k[1])] ^ k[9];
+        c = SaferLog[uint8_t(c + k[2])] ^ k[10];
+        d = SaferExp[uint8_t(d ^ k[3])] + k[11];
+        e = SaferExp[uint8_t(e ^ k[4])] + k[12];
+        f = SaferLog[uint8_t(f + k[5])] ^ k[13];
+        g = SaferLog[uint8_t(g + k[6])] ^ k[14];
+        h = SaferExp[uint8_t(h ^ k[7])] + k[15];
         PseudoHadamard(a, b);
         PseudoHadamard(c, d);
         PseudoHadamard(e, f);
@@ -94,16 +94,17 @@ void SaferBlockEncrypt(const void* ExtKey, void* Block) {
         PseudoHadamard(c, g);
         PseudoHadamard(d, h);
         // The byte shuffle that makes the three layers one full 8-point transform.
-        const uint32_t t1 = b;
+        const uint8_t t1 = b;
         b = e;
         e = c;
         c = t1;
-        const uint32_t t2 = d;
+        const uint8_t t2 = d;
         d = f;
         f = g;
         g = t2;
     }
-    StoreByteLanes(block, {a ^ k[0], b + k[1], c + k[2], d ^ k[3], e ^ k[4], f + k[5], g + k[6], h ^ k[7]});
+    StoreByteLanes(block, {uint8_t(a ^ k[0]), uint8_t(b + k[1]), uint8_t(c + k[2]), uint8_t(d ^ k[3]), uint8_t(e ^ k[4]),
+                           uint8_t(f + k[5]), uint8_t(g + k[6]), uint8_t(h ^ k[7])});
 }
 
 void SaferBlockDecrypt(const void* ExtKey, void* Block) {
@@ -111,21 +112,21 @@ void SaferBlockDecrypt(const void* ExtKey, void* Block) {
     auto* block = static_cast<uint8_t*>(Block);
     const int rounds = RoundsOf(extKey);
     const uint8_t* k = extKey + 1 + 2 * SubkeyByteLen * rounds;  // the last subkey, K(2r+1)
-    uint32_t a = block[0] ^ k[0];
-    uint32_t b = block[1] - k[1];
-    uint32_t c = block[2] - k[2];
-    uint32_t d = block[3] ^ k[3];
-    uint32_t e = block[4] ^ k[4];
-    uint32_t f = block[5] - k[5];
-    uint32_t g = block[6] - k[6];
-    uint32_t h = block[7] ^ k[7];
+    uint8_t a = block[0] ^ k[0];
+    uint8_t b = uint8_t(block[1] - k[1]);
+    uint8_t c = uint8_t(block[2] - k[2]);
+    uint8_t d = block[3] ^ k[3];
+    uint8_t e = block[4] ^ k[4];
+    uint8_t f = uint8_t(block[5] - k[5]);
+    uint8_t g = uint8_t(block[6] - k[6]);
+    uint8_t h = block[7] ^ k[7];
     for (int round = 0; round < rounds; ++round) {
         k -= 2 * SubkeyByteLen;
-        const uint32_t t1 = e;
+        const uint8_t t1 = e;
         e = b;
         b = c;
         c = t1;
-        const uint32_t t2 = f;
+        const uint8_t t2 = f;
         f = d;
         d = g;
         g = t2;
@@ -141,14 +142,14 @@ void SaferBlockDecrypt(const void* ExtKey, void* Block) {
         InversePseudoHadamard(c, d);
         InversePseudoHadamard(e, f);
         InversePseudoHadamard(g, h);
-        a = SaferLog[(a - k[8]) & 0xFF] ^ k[0];
-        b = SaferExp[(b ^ k[9]) & 0xFF] - k[1];
-        c = SaferExp[(c ^ k[10]) & 0xFF] - k[2];
-        d = SaferLog[(d - k[11]) & 0xFF] ^ k[3];
-        e = SaferLog[(e - k[12]) & 0xFF] ^ k[4];
-        f = SaferExp[(f ^ k[13]) & 0xFF] - k[5];
-        g = SaferExp[(g ^ k[14]) & 0xFF] - k[6];
-        h = SaferLog[(h - k[15]) & 0xFF] ^ k[7];
+        a = SaferLog[uint8_t(a - k[8])] ^ k[0];
+        b = SaferExp[uint8_t(b ^ k[9])] - k[1];
+        c = SaferExp[uint8_t(c ^ k[10])] - k[2];
+        d = SaferLog[uint8_t(d - k[11])] ^ k[3];
+        e = SaferLog[uint8_t(e - k[12])] ^ k[4];
+        f = SaferExp[uint8_t(f ^ k[13])] - k[5];
+        g = SaferExp[uint8_t(g ^ k[14])] - k[6];
+        h = SaferLog[uint8_t(h - k[15])] ^ k[7];
     }
     StoreByteLanes(block, {a, b, c, d, e, f, g, h});
 }
