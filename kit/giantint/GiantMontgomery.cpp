@@ -156,8 +156,11 @@ void TMontgomeryProducts::product(const uint64_t* a, const uint64_t* b, uint64_t
 
 template <bool Squaring>
 void TMontgomeryProducts::dispatch(const uint64_t* a, const uint64_t* b, uint64_t* r) {
-    // RSA's 1024-bit moduli and its 2048-bit keys' 1024-bit primes take the unrolled code.
-    if (FLimbs == 16) {
+    // The sizes of RSA's moduli and of its keys' primes (512 to 2048 bits) take code compiled for
+    // their limb count. (Compiled for 64 limbs, the code grows too large to gain.)
+    if (FLimbs == 8) {
+        product<Squaring, 8>(a, b, r);
+    } else if (FLimbs == 16) {
         product<Squaring, 16>(a, b, r);
     } else if (FLimbs == 32) {
         product<Squaring, 32>(a, b, r);
