@@ -8,48 +8,20 @@
 #include <cstring>
 #include <utility>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "BlockBytes.h"
+#include "DESSubkeys.h"
 #include "DESTables.h"
 #include "KXUtils.h"
 
 namespace kx {
 namespace {
 
-// The round's schedule bytes regrouped: those of the odd-numbered S-boxes (bytes 0, 2, 4, 6) and
-// those of the even-numbered ones (bytes 1, 3, 5, 7), each group one byte per S-box in a word.
-struct SubkeyGroups {
-    uint32_t odd;
-    uint32_t even;
-};
-
-inline SubkeyGroups SplitSubkey(const uint8_t* subkey) {
-#if defined(__SSE2__)
-    const __m128i bytes = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(subkey));
-    const __m128i packed = _mm_packus_epi16(_mm_and_si128(bytes, _mm_set1_epi16(0x00FF)), _mm_srli_epi16(bytes, 8));
-    return {static_cast<uint32_t>(_mm_cvtsi128_si32(packed)),
-            static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_srli_si128(packed, 8)))};
-#else
-    uint64_t all;
-    std::memcpy(&all, subkey, sizeof all);
-    auto gather = [](uint64_t lanes) {  // bytes 0, 2, 4, 6 of lanes into bytes 0..3
-        lanes &= 0x00FF00FF00FF00FF;
-        lanes |= lanes >> 8;
-        return static_cast<uint32_t>((lanes & 0xFFFF) | ((lanes >> 16) & 0xFFFF0000));
-    };
-    return {gather(all), gather(all >> 8)};
-#endif
-}
-
 // f(R, K): window j sits at bits 4j..4j+5 of the half rotated left by one (the eighth wraps round
 // to bit 0). The windows of S-boxes 1, 3, 5, 7 are then the low six bits of its four bytes, and
 // those of S-boxes 2, 4, 6, 8 the same once it is rotated right by four more; each group is XORed
 // with its subkey bytes in one go, and the tables ignore the two bits above each window.
 inline uint32_t RoundFunction(uint32_t right, const uint8_t* subkey) {
-    const SubkeyGroups k = SplitSubkey(subkey);
+    const detail::DESSubkeyGroups k = detail::DESSplitSubkey(subkey);
     const uint32_t odd = ROTATE_LEFT(right, 1) ^ k.odd;
     const uint32_t even = ROTATE_RIGHT(right, 3) ^ k.even;
     // A tree of XORs rather than a chain: the rounds run one after another, so their latency is

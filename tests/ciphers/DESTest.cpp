@@ -7,6 +7,7 @@
 #include <map>
 
 #include "DES.h"
+#include "DESSubkeys.h"
 #include "KnownAnswerData.h"
 
 using namespace kx;
@@ -151,6 +152,26 @@ TEST(DESSchedule, MatchesTheStandardScheduleBitForBit) {
         const Bytes key = random(8);
         EXPECT_EQ(ToHex(SingleSchedule(key)), ToHex(reference(key))) << ToHex(key);
     }
+}
+
+TEST(DESSchedule, SubkeyRegroupingPortableAndVectorAgree) {
+    // The rounds read each schedule row regrouped by S-box parity; both ways of doing it must give
+    // bytes 0, 2, 4, 6 and bytes 1, 3, 5, 7 in order, whatever the bytes hold.
+    const uint8_t row[8] = {0x01, 0x12, 0x23, 0x34, 0x45, 0x56, 0x67, 0xF8};
+    const detail::DESSubkeyGroups fixed = detail::DESSplitSubkeyPortable(row);
+    EXPECT_EQ(fixed.odd, 0x67452301u);
+    EXPECT_EQ(fixed.even, 0xF8563412u);
+#if defined(__SSE2__)
+    std::mt19937 random(5);
+    for (int i = 0; i < 1000; ++i) {
+        uint8_t bytes[8];
+        for (uint8_t& b : bytes) b = static_cast<uint8_t>(random());
+        const detail::DESSubkeyGroups portable = detail::DESSplitSubkeyPortable(bytes);
+        const detail::DESSubkeyGroups vector = detail::DESSplitSubkeySSE2(bytes);
+        ASSERT_EQ(portable.odd, vector.odd);
+        ASSERT_EQ(portable.even, vector.even);
+    }
+#endif
 }
 
 TEST(DESSchedule, ParityBitsChangeNothing) {
