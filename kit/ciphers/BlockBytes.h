@@ -32,16 +32,38 @@ inline void StoreBigEndian32(uint8_t* bytes, uint32_t word) {
 
 inline void StoreLittleEndian32(uint8_t* bytes, uint32_t word) { std::memcpy(bytes, &word, sizeof word); }
 
+// The two 32-bit halves of a block in a cipher's working form.
+struct BlockHalves {
+    uint32_t first;
+    uint32_t second;
+};
+
+inline BlockHalves LoadBigEndianHalves(const uint8_t* block) {
+    return {LoadBigEndian32(block), LoadBigEndian32(block + 4)};
+}
+
+inline BlockHalves LoadLittleEndianHalves(const uint8_t* block) {
+    return {LoadLittleEndian32(block), LoadLittleEndian32(block + 4)};
+}
+
 // Writes First big-endian into bytes 0..3 and Second into bytes 4..7.
 inline void StoreBigEndianHalves(uint8_t* block, uint32_t first, uint32_t second) {
     const uint64_t both = __builtin_bswap64(uint64_t{first} << 32 | second);
     std::memcpy(block, &both, sizeof both);
 }
 
+inline void StoreBigEndianHalves(uint8_t* block, BlockHalves halves) {
+    StoreBigEndianHalves(block, halves.first, halves.second);
+}
+
 // Writes First little-endian into bytes 0..3 and Second into bytes 4..7.
 inline void StoreLittleEndianHalves(uint8_t* block, uint32_t first, uint32_t second) {
     const uint64_t both = uint64_t{second} << 32 | first;
     std::memcpy(block, &both, sizeof both);
+}
+
+inline void StoreLittleEndianHalves(uint8_t* block, BlockHalves halves) {
+    StoreLittleEndianHalves(block, halves.first, halves.second);
 }
 
 // Writes four 16-bit words into bytes 0..7 in order, each least significant byte first.
@@ -64,12 +86,6 @@ inline void StoreByteLanes(uint8_t* block, const uint8_t (&lanes)[8]) {
     for (int i = 0; i < 8; ++i) all |= uint64_t{lanes[i]} << (8 * i);
     std::memcpy(block, &all, sizeof all);
 }
-
-// The two 32-bit halves of a block in a cipher's working form.
-struct BlockHalves {
-    uint32_t first;
-    uint32_t second;
-};
 
 // CBC encryption of Count whole blocks in place; Vector holds the chaining value on entry and the
 // last ciphertext block on return. Load turns 8 bytes into the cipher's working halves, Encrypt

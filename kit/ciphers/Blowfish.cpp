@@ -85,29 +85,28 @@ void BFKeySetup(const void* Key, int32_t KeyByteLen, void* ExtKey) {
 void BFBlockEncrypt(const void* ExtKey, void* Block) {
     const BFExtendedKey& key = *static_cast<const BFExtendedKey*>(ExtKey);
     uint8_t* bytes = static_cast<uint8_t*>(Block);
-    uint32_t left = LoadBigEndian32(bytes), right = LoadBigEndian32(bytes + 4);
-    EncryptHalves(key, left, right);
-    StoreBigEndianHalves(bytes, left, right);
+    BlockHalves h = LoadBigEndianHalves(bytes);
+    EncryptHalves(key, h.first, h.second);
+    StoreBigEndianHalves(bytes, h);
 }
 
 void BFCBCEncrypt(const void* ExtKey, void* Data, uint32_t BlockCount, void* Vector) {
     const BFExtendedKey& key = *static_cast<const BFExtendedKey*>(ExtKey);
     CBCEncryptHalves(
-        static_cast<uint8_t*>(Data), BlockCount, static_cast<uint8_t*>(Vector),
-        [](const uint8_t* bytes) { return BlockHalves{LoadBigEndian32(bytes), LoadBigEndian32(bytes + 4)}; },
+        static_cast<uint8_t*>(Data), BlockCount, static_cast<uint8_t*>(Vector), LoadBigEndianHalves,
         [&key](BlockHalves h) {
             EncryptHalves(key, h.first, h.second);
             return h;
         },
-        [](uint8_t* bytes, BlockHalves h) { StoreBigEndianHalves(bytes, h.first, h.second); });
+        [](uint8_t* bytes, BlockHalves h) { StoreBigEndianHalves(bytes, h); });
 }
 
 void BFBlockDecrypt(const void* ExtKey, void* Block) {
     const BFExtendedKey& key = *static_cast<const BFExtendedKey*>(ExtKey);
     uint8_t* bytes = static_cast<uint8_t*>(Block);
-    uint32_t left = LoadBigEndian32(bytes), right = LoadBigEndian32(bytes + 4);
-    DecryptHalves(key, left, right);
-    StoreBigEndianHalves(bytes, left, right);
+    BlockHalves h = LoadBigEndianHalves(bytes);
+    DecryptHalves(key, h.first, h.second);
+    StoreBigEndianHalves(bytes, h);
 }
 
 }  // namespace kx

@@ -129,10 +129,6 @@ inline BlockHalves EncryptHalves(const uint8_t* k, uint32_t l, uint32_t r) {
     return {r, l};
 }
 
-inline BlockHalves LoadHalves(const uint8_t* block) { return {LoadBigEndian32(block), LoadBigEndian32(block + 4)}; }
-
-inline void StoreHalves(uint8_t* block, BlockHalves h) { StoreBigEndianHalves(block, h.first, h.second); }
-
 }  // namespace
 
 void CASTKeySetup(const void* Key, int32_t KeyByteLen, void* ExtKey) {
@@ -150,15 +146,16 @@ void CASTKeySetup(const void* Key, int32_t KeyByteLen, void* ExtKey) {
 
 void CASTBlockEncrypt(const void* ExtKey, void* Block) {
     auto* block = static_cast<uint8_t*>(Block);
-    const BlockHalves in = LoadHalves(block);
-    StoreHalves(block, EncryptHalves(static_cast<const uint8_t*>(ExtKey), in.first, in.second));
+    const BlockHalves in = LoadBigEndianHalves(block);
+    StoreBigEndianHalves(block, EncryptHalves(static_cast<const uint8_t*>(ExtKey), in.first, in.second));
 }
 
 void CASTCBCEncrypt(const void* ExtKey, void* Data, uint32_t BlockCount, void* Vector) {
     const auto* k = static_cast<const uint8_t*>(ExtKey);
     CBCEncryptHalves(
-        static_cast<uint8_t*>(Data), BlockCount, static_cast<uint8_t*>(Vector), LoadHalves,
-        [k](BlockHalves h) { return EncryptHalves(k, h.first, h.second); }, StoreHalves);
+        static_cast<uint8_t*>(Data), BlockCount, static_cast<uint8_t*>(Vector), LoadBigEndianHalves,
+        [k](BlockHalves h) { return EncryptHalves(k, h.first, h.second); },
+        [](uint8_t* bytes, BlockHalves h) { StoreBigEndianHalves(bytes, h); });
 }
 
 // The same network with the subkeys (and their round types) from 16 down to 1.

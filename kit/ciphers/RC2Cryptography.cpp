@@ -36,10 +36,7 @@ void TKX_RC2Cryptography::DoExpandKey() {
 }
 
 void TKX_RC2Cryptography::SetEffBits(uint32_t Value) {
-    Value = std::clamp(Value, MinEffectiveBits, MaxEffectiveBits);
-    if (Value == FEffectiveBits) return;
-    FEffectiveBits = Value;
-    if (FUserKeyByteLen != 0) UpdateKey();  // the extended key follows the property at once
+    SetKeyParameter(FEffectiveBits, std::clamp(Value, MinEffectiveBits, MaxEffectiveBits));
 }
 
 }  // namespace kx

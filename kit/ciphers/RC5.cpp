@@ -18,8 +18,6 @@ inline uint32_t StoredRounds(const RC5ExtendedKey& key) {
     return std::min(static_cast<uint32_t>(key.Rounds), static_cast<uint32_t>(RC5MaxRounds));
 }
 
-inline BlockHalves LoadWords(const uint8_t* bytes) { return {LoadLittleEndian32(bytes), LoadLittleEndian32(bytes + 4)}; }
-
 inline BlockHalves EncryptWords(const RC5ExtendedKey& key, BlockHalves words) {
     const uint32_t rounds = StoredRounds(key);
     uint32_t a = words.first + key.S[0];
@@ -61,16 +59,15 @@ void RC5KeySetup(const void* Key, int32_t KeyByteLen, int32_t Rounds, void* ExtK
 void RC5BlockEncrypt(const void* ExtKey, void* Block) {
     const RC5ExtendedKey& key = *static_cast<const RC5ExtendedKey*>(ExtKey);
     uint8_t* bytes = static_cast<uint8_t*>(Block);
-    const BlockHalves out = EncryptWords(key, LoadWords(bytes));
-    StoreLittleEndianHalves(bytes, out.first, out.second);
+    StoreLittleEndianHalves(bytes, EncryptWords(key, LoadLittleEndianHalves(bytes)));
 }
 
 void RC5CBCEncrypt(const void* ExtKey, void* Data, uint32_t BlockCount, void* Vector) {
     const RC5ExtendedKey& key = *static_cast<const RC5ExtendedKey*>(ExtKey);
     CBCEncryptHalves(
-        static_cast<uint8_t*>(Data), BlockCount, static_cast<uint8_t*>(Vector), LoadWords,
+        static_cast<uint8_t*>(Data), BlockCount, static_cast<uint8_t*>(Vector), LoadLittleEndianHalves,
         [&key](BlockHalves words) { return EncryptWords(key, words); },
-        [](uint8_t* bytes, BlockHalves words) { StoreLittleEndianHalves(bytes, words.first, words.second); });
+        [](uint8_t* bytes, BlockHalves words) { StoreLittleEndianHalves(bytes, words); });
 }
 
 void RC5BlockDecrypt(const void* ExtKey, void* Block) {

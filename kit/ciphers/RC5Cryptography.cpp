@@ -38,11 +38,7 @@ void TKX_RC5Cryptography::DoExpandKey() {
 }
 
 void TKX_RC5Cryptography::SetNumRounds(int32_t Value) {
-    Value = std::clamp(Value, MinRounds, RC5MaxRounds);
-    if (Value == FNumRounds) return;
-    FNumRounds = Value;
-    // An empty key is a key too, so the expanded key, not the key length, tells whether one is set.
-    if (FExtKeyByteLen != 0) UpdateKey();
+    SetKeyParameter(FNumRounds, std::clamp(Value, MinRounds, RC5MaxRounds));
 }
 
 }  // namespace kx

@@ -37,10 +37,7 @@ void TKX_SaferCryptography::DoExpandKey() {
 }
 
 void TKX_SaferCryptography::SetNumRounds(int32_t Value) {
-    Value = std::clamp(Value, MinRounds, MaxRounds);
-    if (Value == FNumRounds) return;
-    FNumRounds = Value;
-    if (FUserKeyByteLen != 0) UpdateKey();  // the extended key follows the property at once
+    SetKeyParameter(FNumRounds, std::clamp(Value, MinRounds, MaxRounds));
 }
 
 }  // namespace kx

@@ -82,6 +82,15 @@ protected:
     virtual void DoExpandKey() = 0;
     virtual void DoValidateKey(const void* Key, uint32_t KeyByteLen);
 
+    // Sets a property the expanded key depends on; a key that is set (an empty one is a key too) is
+    // expanded again at once.
+    template <class V>
+    void SetKeyParameter(V& Field, V Value) {
+        if (Value == Field) return;
+        Field = Value;
+        if (FExtKeyByteLen != 0) UpdateKey();
+    }
+
     // While a form is read, a stored key waits for the component's other properties.
     void Loaded() override;
 

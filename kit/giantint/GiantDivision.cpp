@@ -2,6 +2,7 @@
 // over 32-bit digits: one estimated quotient digit per step, corrected at most twice (Knuth's
 // algorithm D).
 #include <bit>
+#include <string>
 
 #include "GiantDigits.h"
 #include "KXGtMath.h"
@@ -106,48 +107,32 @@ int32_t imodg(int32_t i, GiantInt g) {
     return idivg(i, copy);
 }
 
-void divg(GiantInt d, GiantInt n) {
-    if (iszero(d)) throw EGiantIntError("Zero division in divg");
-    if (d->sign < 0) throw EGiantIntError("Negative divisor is not enabled in divg");
-    const bool negative = n->sign < 0;
-    absg(n);
-    const int32_t order = compg(n, d);
-    if (order < 0) {
-        clearg(n);
-        return;
-    }
-    if (order == 0) {
-        itog(negative ? -1 : 1, n);
-        return;
-    }
-    const int32_t m = used(n), l = used(d);
-    uint32_t quotient[MaxDigits];
-    divide_magnitudes(n->digits, m, d->digits, l, quotient, nullptr);
-    copy_digits(n->digits, quotient, m - l + 1);
-    finish_magnitude(n, m - l + 1, m, negative);
-}
+namespace {
 
-void modg(GiantInt d, GiantInt n) {
-    if (iszero(d)) throw EGiantIntError("Zero division in modg");
-    if (d->sign < 0) throw EGiantIntError("Negative divisor is not enabled in modg");
+// n := sign(n) * (|n| div d) when Quotient, else sign(n) * (|n| mod d); d must be positive.
+// Function names the caller in the errors.
+void divide_giant(GiantInt d, GiantInt n, bool Quotient, const char* Function) {
+    if (iszero(d)) throw EGiantIntError(std::string("Zero division in ") + Function);
+    if (d->sign < 0) throw EGiantIntError(std::string("Negative divisor is not enabled in ") + Function);
     const bool negative = n->sign < 0;
-    absg(n);
-    const int32_t order = compg(n, d);
-    if (order < 0) {
-        if (negative) negg(n);
-        return;
-    }
-    if (order == 0) {
-        clearg(n);
-        return;
-    }
     const int32_t m = used(n), l = used(d);
+    if (m < l) {  // |n| < d: the quotient is 0 and the remainder n itself
+        if (Quotient) clearg(n);
+        return;
+    }
     uint32_t quotient[MaxDigits];
     uint32_t remainder[MaxDigits];
-    divide_magnitudes(n->digits, m, d->digits, l, quotient, remainder);
-    copy_digits(n->digits, remainder, l);
-    finish_magnitude(n, l, m, negative);
+    divide_magnitudes(n->digits, m, d->digits, l, quotient, Quotient ? nullptr : remainder);
+    const int32_t length = Quotient ? m - l + 1 : l;
+    copy_digits(n->digits, Quotient ? quotient : remainder, length);
+    finish_magnitude(n, length, m, negative);
 }
+
+}  // namespace
+
+void divg(GiantInt d, GiantInt n) { divide_giant(d, n, true, "divg"); }
+
+void modg(GiantInt d, GiantInt n) { divide_giant(d, n, false, "modg"); }
 
 void bdivg(GiantInt v, GiantInt u) {
     int32_t k = bitlen(u) - bitlen(v);
