@@ -8,16 +8,6 @@ namespace kx {
 
 namespace {
 
-// Universal tags the typed setters give an untyped node.
-constexpr int32_t TagBoolean = 1;
-constexpr int32_t TagInteger = 2;
-constexpr int32_t TagBitString = 3;
-constexpr int32_t TagOctetString = 4;
-constexpr int32_t TagObjectIdentifier = 6;
-constexpr int32_t TagSequence = 16;
-constexpr int32_t TagPrintableString = 19;
-constexpr int32_t TagUTCTime = 23;
-
 constexpr char sNestingTooDeep[] = "Nesting too deep";
 
 void CheckRoomForChild(int32_t ParentLevel) {
@@ -96,7 +86,7 @@ TDerNode* TDerNode::AttachChild(int32_t Index) {
 
 TDerNode* TDerNode::AppendChild(int32_t ParentLevel) {
     CheckRoomForChild(ParentLevel);
-    if (FTagClass == 0 && FTag == 0) FTag = TagSequence;
+    if (FTagClass == 0 && FTag == 0) FTag = DerTagSequence;
     return AttachChild(GetChildCount());
 }
 
@@ -160,11 +150,11 @@ void TDerNode::SetHexContent(int32_t DefaultTag, const String& Prefix, const Str
 
 String TDerNode::GetIntVal() const { return BytesToHexStr(GetData(), FDataByteLen); }
 
-void TDerNode::SetIntVal(const String& HexStr) { SetHexContent(TagInteger, String(), HexStr); }
+void TDerNode::SetIntVal(const String& HexStr) { SetHexContent(DerTagInteger, String(), HexStr); }
 
 String TDerNode::GetOctVal() const { return BytesToHexStr(GetData(), FDataByteLen); }
 
-void TDerNode::SetOctVal(const String& HexStr) { SetHexContent(TagOctetString, String(), HexStr); }
+void TDerNode::SetOctVal(const String& HexStr) { SetHexContent(DerTagOctetString, String(), HexStr); }
 
 String TDerNode::GetBitVal() const {
     if (FDataByteLen <= 1) return String();
@@ -172,33 +162,33 @@ String TDerNode::GetBitVal() const {
 }
 
 void TDerNode::SetBitVal(const String& HexStr) {
-    SetHexContent(TagBitString, String(1, '\0'), HexStr);  // no unused bits
+    SetHexContent(DerTagBitString, String(1, '\0'), HexStr);  // no unused bits
 }
 
 String TDerNode::GetStrVal() const { return String(FData.begin(), FData.end()); }
 
 void TDerNode::SetStrVal(const String& Text) {
-    ApplyDefaultTag(TagPrintableString);
+    ApplyDefaultTag(DerTagPrintableString);
     SetData(Text.data(), static_cast<int32_t>(Text.size()));
 }
 
 String TDerNode::GetOIDVal() const { return BytesToOIDStr(GetData(), FDataByteLen); }
 
 void TDerNode::SetOIDVal(const String& OIDStr) {
-    SetHexContent(TagObjectIdentifier, String(), OIDStrToHexStr(OIDStr));
+    SetHexContent(DerTagObjectIdentifier, String(), OIDStrToHexStr(OIDStr));
 }
 
 String TDerNode::GetTimeVal() const { return String(FData.begin(), FData.end()); }
 
 void TDerNode::SetTimeVal(const String& Text) {
-    ApplyDefaultTag(TagUTCTime);
+    ApplyDefaultTag(DerTagUTCTime);
     SetData(Text.data(), static_cast<int32_t>(Text.size()));
 }
 
 uint8_t TDerNode::GetBoolVal() const { return FData.empty() ? 0 : FData[0]; }
 
 void TDerNode::SetBoolVal(uint8_t Value) {
-    ApplyDefaultTag(TagBoolean);
+    ApplyDefaultTag(DerTagBoolean);
     SetData(&Value, 1);
 }
 
@@ -211,7 +201,7 @@ int32_t TDerNode::GetSmallVal() const {
 void TDerNode::SetSmallVal(int32_t Value) {
     String hex = vcl::IntToHex(static_cast<uint32_t>(Value), 2);
     if (hex.size() % 2 != 0) hex.insert(hex.begin(), '0');
-    SetHexContent(TagInteger, String(), hex);
+    SetHexContent(DerTagInteger, String(), hex);
 }
 
 }  // namespace kx

@@ -21,6 +21,20 @@ public:
     using vcl::Exception::Exception;
 };
 
+// Universal tag numbers (tag class 0) and the context-specific tag class.
+inline constexpr int32_t DerTagBoolean = 1;
+inline constexpr int32_t DerTagInteger = 2;
+inline constexpr int32_t DerTagBitString = 3;
+inline constexpr int32_t DerTagOctetString = 4;
+inline constexpr int32_t DerTagNull = 5;
+inline constexpr int32_t DerTagObjectIdentifier = 6;
+inline constexpr int32_t DerTagSequence = 16;
+inline constexpr int32_t DerTagSet = 17;
+inline constexpr int32_t DerTagPrintableString = 19;
+inline constexpr int32_t DerTagIA5String = 22;
+inline constexpr int32_t DerTagUTCTime = 23;
+inline constexpr int32_t DerClassContextSpecific = 2;
+
 // Deepest level a node may have (a root is level 0). Real certificates stay near ten; the limit
 // bounds the recursion of the parser, the writer and the length computation.
 inline constexpr int32_t DerMaxLevel = 64;

@@ -13,17 +13,11 @@ constexpr char OIDMD5WithRSA[] = "1.2.840.113549.1.1.4";
 constexpr char OIDEMailAddress[] = "1.2.840.113549.1.9.1";
 constexpr char VerifierName[] = "VerifyingHelper";
 
-constexpr int32_t ClassContextSpecific = 2;
-constexpr int32_t TagBoolean = 1;
-constexpr int32_t TagNull = 5;
-constexpr int32_t TagSequence = 16;
-constexpr int32_t TagSet = 17;
-constexpr int32_t TagIA5String = 22;
 constexpr int32_t TagVersion = 0;     // [0] around the version
 constexpr int32_t TagExtensions = 3;  // [3] around the extensions
 
 bool IsContextSpecific(const TDerNode* Node, int32_t Tag) {
-    return Node->GetTagClass() == ClassContextSpecific && Node->GetTag() == Tag;
+    return Node->GetTagClass() == DerClassContextSpecific && Node->GetTag() == Tag;
 }
 
 // Every attribute of every relative distinguished name becomes one line; a repeated attribute type
@@ -42,16 +36,16 @@ void ReadName(const TDerNode* Name, TStrings* Lines) {
 // One attribute per relative distinguished name. A list without lines still gives a SEQUENCE, the
 // empty one (30 00).
 void MakeName(TDerNode* Name, TStrings* Lines) {
-    Name->SetTag(TagSequence);
+    Name->SetTag(DerTagSequence);
     Name->SetConstructedForm(true);
     for (int i = 0; i < Lines->GetCount(); ++i) {
         const String type = Lines->GetName(i);
         TDerNode* rdn = Name->AddChild();
-        rdn->SetTag(TagSet);
+        rdn->SetTag(DerTagSet);
         TDerNode* attribute = rdn->AddChild();
         attribute->AddChild()->SetOIDVal(type);
         TDerNode* value = attribute->AddChild();
-        if (type == OIDEMailAddress) value->SetTag(TagIA5String);
+        if (type == OIDEMailAddress) value->SetTag(DerTagIA5String);
         value->SetStrVal(Lines->GetValue(type));
     }
 }
@@ -64,7 +58,7 @@ void ReadExtensions(const TDerNode* Wrapper, TStrings* Lines) {
         const TDerNode* second = extension->GetChild(1);
         uint8_t critical = 0;
         const TDerNode* value = second;
-        if (second->GetTagClass() == 0 && second->GetTag() == TagBoolean) {
+        if (second->GetTagClass() == 0 && second->GetTag() == DerTagBoolean) {
             critical = second->GetBoolVal();
             value = extension->GetChild(2);
         }
@@ -218,7 +212,7 @@ void TKX_X509Certificate::MakeDERTree(TDerNode* Node) const {
 void TKX_X509Certificate::MakeTbsCertificate(TDerNode* Node) const {
     if (FVersion != 0) {
         TDerNode* version = Node->AddChild();
-        version->SetTagClass(ClassContextSpecific);
+        version->SetTagClass(DerClassContextSpecific);
         version->SetTag(TagVersion);
         version->AddChild()->SetSmallVal(static_cast<int32_t>(static_cast<uint32_t>(FVersion) - 1u));
     }
@@ -234,7 +228,7 @@ void TKX_X509Certificate::MakeTbsCertificate(TDerNode* Node) const {
     publicKeyInfo->AddChild()->SetBitVal(GetPublicKeyBitValue());
     if (FExtensions->GetCount() == 0) return;
     TDerNode* wrapper = Node->AddChild();
-    wrapper->SetTagClass(ClassContextSpecific);
+    wrapper->SetTagClass(DerClassContextSpecific);
     wrapper->SetTag(TagExtensions);
     TDerNode* extensions = wrapper->AddChild();
     for (int i = 0; i < FExtensions->GetCount(); ++i)
@@ -243,7 +237,7 @@ void TKX_X509Certificate::MakeTbsCertificate(TDerNode* Node) const {
 
 void TKX_X509Certificate::MakeAlgorithmIdentifier(TDerNode* Node, const String& OID) const {
     Node->AddChild()->SetOIDVal(OID);
-    Node->AddChild()->SetTag(TagNull);
+    Node->AddChild()->SetTag(DerTagNull);
 }
 
 // ---- Signing and verification -------------------------------------------------------------------

@@ -24,7 +24,7 @@ String DigestInfo(const String& DigestOID, const String& DigestHex) {
     TDerNode root;
     TDerNode* algorithm = root.AddChild();
     algorithm->AddChild()->SetOIDVal(DigestOID);
-    algorithm->AddChild()->SetTag(5);
+    algorithm->AddChild()->SetTag(DerTagNull);
     root.AddChild()->SetOctVal(DigestHex);
     return HexStrToStr(root.GetDERCode());
 }
