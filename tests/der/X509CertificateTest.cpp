@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <climits>
-#include <fstream>
 #include <memory>
 
 #include "FormFiles.h"
@@ -25,11 +24,6 @@ constexpr int32_t ValidityIndex = 4;
 constexpr int32_t SubjectIndex = 5;
 constexpr int32_t PublicKeyInfoIndex = 6;
 constexpr int32_t ExtensionsIndex = 7;
-
-String FileText(const std::string& name) {
-    std::ifstream in(name, std::ios::binary);
-    return String(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 // The sample certificate with one element of its tbsCertificate replaced by the given encoding.
 String SampleWithTbsElement(int32_t index, const String& hex) {
@@ -354,10 +348,10 @@ TEST(X509Certificate, DerAndPemFilesRoundTrip) {
     TKX_X509Certificate cert(nullptr);
     FillSampleCertificate(cert);
     cert.SaveToDERFile(der);
-    EXPECT_EQ(kx::StrToHexStr(FileText(der)), SampleCertificateHex);
+    EXPECT_EQ(kx::StrToHexStr(kxtest::ReadFile(der)), SampleCertificateHex);
     cert.SetPEMTitle("TRUSTED CERTIFICATE");
     cert.SaveToPEMFile(pem);
-    EXPECT_EQ(FileText(pem).substr(0, 36), "-----BEGIN TRUSTED CERTIFICATE-----\r");
+    EXPECT_EQ(kxtest::ReadFile(pem).substr(0, 36), "-----BEGIN TRUSTED CERTIFICATE-----\r");
 
     TKX_X509Certificate fromDer(nullptr), fromPem(nullptr);
     fromDer.LoadFromDERFile(der);
@@ -375,7 +369,7 @@ TEST(X509Certificate, PemWithoutTitleOrBody) {
     FillSampleCertificate(cert);
     cert.SetPEMTitle("");
     cert.SaveToPEMFile(name);
-    EXPECT_EQ(FileText(name), "");
+    EXPECT_EQ(kxtest::ReadFile(name), "");
 
     // A file that holds no PEM body loads an empty root: the title empties and the reader refuses it.
     TKX_X509Certificate read(nullptr);

@@ -1,6 +1,7 @@
 // The asymmetric frame: readiness, key change events, the signing and verification entry points with
 // their events and the signature stream, key files, the digest map, SignatureAlgorithm, and links
 // that are cleared when the linked component goes away.
+#include "TestErrors.h"
 #include "TestFiles.h"
 #include <gtest/gtest.h>
 
@@ -65,16 +66,6 @@ std::string Temp(const std::string& name) {
     return kxtest::TempPath("asym_" + name);
 }
 
-template <class F>
-std::string ErrorText(F action) {
-    try {
-        action();
-    } catch (const ErrorCipher& e) {
-        return e.what();
-    }
-    return "no ErrorCipher";
-}
-
 class AsymmetricFrame : public ::testing::Test {
 protected:
     AsymmetricFrame() {
@@ -109,13 +100,13 @@ protected:
 }  // namespace
 
 TEST_F(AsymmetricFrame, ReadinessFollowsKeyPresenceAndIsTestedBeforeAnyEvent) {
-    EXPECT_EQ(ErrorText([&] { Mirror->SignString("abc"); }), "Mirror1 is not ready to sign, must have valid private key");
-    EXPECT_EQ(ErrorText([&] { RSA->SignString("abc"); }), "RSA1 is not ready to sign, must have valid private key");
-    EXPECT_EQ(ErrorText([&] { RSA->VerifySignature("abc", 3, "x", 1); }),
+    EXPECT_EQ(kxtest::ErrorText<ErrorCipher>([&] { Mirror->SignString("abc"); }), "Mirror1 is not ready to sign, must have valid private key");
+    EXPECT_EQ(kxtest::ErrorText<ErrorCipher>([&] { RSA->SignString("abc"); }), "RSA1 is not ready to sign, must have valid private key");
+    EXPECT_EQ(kxtest::ErrorText<ErrorCipher>([&] { RSA->VerifySignature("abc", 3, "x", 1); }),
               "RSA1 is not ready to verify signature, must have valid public key");
-    EXPECT_EQ(ErrorText([&] { RSA->EncryptString("abc"); }), "RSA1 is not ready to encrypt, must have valid key");
-    EXPECT_EQ(ErrorText([&] { RSA->DecryptHexString("00"); }), "RSA1 is not ready to decrypt, must have valid key");
-    EXPECT_EQ(ErrorText([&] { Mirror->VerifySignature("abc", 3, "cba", 3); }),
+    EXPECT_EQ(kxtest::ErrorText<ErrorCipher>([&] { RSA->EncryptString("abc"); }), "RSA1 is not ready to encrypt, must have valid key");
+    EXPECT_EQ(kxtest::ErrorText<ErrorCipher>([&] { RSA->DecryptHexString("00"); }), "RSA1 is not ready to decrypt, must have valid key");
+    EXPECT_EQ(kxtest::ErrorText<ErrorCipher>([&] { Mirror->VerifySignature("abc", 3, "cba", 3); }),
               "Mirror1 is not ready to verify signature, must have valid public key");
     EXPECT_TRUE(Events.empty());
     EXPECT_TRUE(Mirror->Calls.empty());
@@ -180,7 +171,7 @@ TEST_F(AsymmetricFrame, AFailedSignatureFiresNoAfterEventAndKeepsTheLastSignatur
     GiveKeys();
     Mirror->SignString("abc");
     Events.clear();
-    EXPECT_EQ(ErrorText([&] { Mirror->SignString("fail"); }), "sign failed");
+    EXPECT_EQ(kxtest::ErrorText<ErrorCipher>([&] { Mirror->SignString("fail"); }), "sign failed");
     EXPECT_EQ(Events, std::vector<std::string>{"BeforeSign fail"});
     EXPECT_EQ(Mirror->GetSignatureValueHexStr(), "636261");
     EXPECT_THROW(Mirror->SignHexStr("6G"), vcl::EConvertError);
@@ -209,7 +200,7 @@ TEST_F(AsymmetricFrame, VerificationOverloadsReachTheAlgorithmWithTheirEvents) {
     EXPECT_EQ(Events[9], "AfterVerify 4 4");
 
     Events.clear();
-    EXPECT_EQ(ErrorText([&] { Mirror->VerifySignature("abc", 3, "abc", 3); }), "mismatch");
+    EXPECT_EQ(kxtest::ErrorText<ErrorCipher>([&] { Mirror->VerifySignature("abc", 3, "abc", 3); }), "mismatch");
     EXPECT_EQ(Events, std::vector<std::string>{"BeforeVerify 3 3"});
     EXPECT_THROW(Mirror->VerifySignature("abc", 3, "XY", oid, hex), vcl::EConvertError);
     EXPECT_EQ(Events.size(), 1u);  // bad hex is refused before any event

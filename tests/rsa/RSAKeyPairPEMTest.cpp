@@ -7,7 +7,6 @@
 
 #include <cstdlib>
 #include <fstream>
-#include <iterator>
 #include <string>
 
 #include "KXDER.h"
@@ -17,11 +16,6 @@ using namespace kx;
 using namespace rsatest;
 
 namespace {
-
-std::string ReadFile(const std::string& name) {
-    std::ifstream in(name, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 PKey ReadPEMFile(const std::string& name) {
     std::unique_ptr<BIO, int (*)(BIO*)> bio(BIO_new_file(name.c_str(), "r"), BIO_free);
@@ -48,7 +42,7 @@ TEST_F(RSAKeyPairPEM, ExportPassesOpenSSLsCheckWithTheSameNumbers) {
     for (uint32_t bytes : {64u, 96u}) {
         RSA->GenerateKeys(bytes);
         RSA->ExportKeyPairToPEM(Name);
-        const std::string text = ReadFile(Name);
+        const std::string text = kxtest::ReadFile(Name);
         EXPECT_EQ(text.rfind("-----BEGIN RSA PRIVATE KEY-----\r\n", 0), 0u);
         EXPECT_NE(text.find("-----END RSA PRIVATE KEY-----\r\n"), std::string::npos);
 
@@ -89,7 +83,7 @@ TEST_F(RSAKeyPairPEM, AnOpenSSLKeyImportsWithOpenSSLsNumbersAndExportsOctetForOc
                                                        nullptr),
                   1);
     }
-    const std::string openSSLText = ReadFile(Name);
+    const std::string openSSLText = kxtest::ReadFile(Name);
     ASSERT_EQ(openSSLText.rfind("-----BEGIN RSA PRIVATE KEY-----", 0), 0u);
 
     RSA->ImportKeyPairFromPEM(Name);

@@ -2,38 +2,19 @@
 // key-pair DER files checked by OpenSSL, and form files.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "FormFiles.h"
 #include "KXDER.h"
 #include "RSATestSupport.h"
+#include "TestErrors.h"
 
 using namespace kx;
 using namespace rsatest;
 
 namespace {
 
-std::string ReadFile(const std::string& name) {
-    std::ifstream in(name, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void WriteFile(const std::string& name, const std::string& content) {
-    std::ofstream(name, std::ios::binary) << content;
-}
-
-template <class F>
-std::string ErrorText(F action) {
-    try {
-        action();
-    } catch (const ErrorCipher& e) {
-        return e.what();
-    }
-    return "no ErrorCipher";
-}
 
 class RSAKeys : public ::testing::Test {
 protected:
@@ -264,15 +245,15 @@ TEST_F(RSAKeys, GenerationAsksForHalfSizedPrimes) {
 
 TEST_F(RSAKeys, GenerationRefusals) {
     RecordKeyEvents();
-    EXPECT_EQ(ErrorText([&] { RSA->GenerateKeys(64); }),
+    EXPECT_EQ(kxtest::ErrorText<ErrorCipher>([&] { RSA->GenerateKeys(64); }),
               "RSA must have PrimeGenerator component property assigned to generate keys");
     RSA->SetPrimeGenerator(Primes);
-    EXPECT_EQ(ErrorText([&] { RSA->GenerateKeys(0); }),
+    EXPECT_EQ(kxtest::ErrorText<ErrorCipher>([&] { RSA->GenerateKeys(0); }),
               "RSA key size of 0 bytes is out of range: must be 1 to 512 bytes");
-    EXPECT_EQ(ErrorText([&] { RSA->GenerateKeys(513); }),
+    EXPECT_EQ(kxtest::ErrorText<ErrorCipher>([&] { RSA->GenerateKeys(513); }),
               "RSA key size of 513 bytes is out of range: must be 1 to 512 bytes");
     RSA->SetSmallPublicExp(65536);
-    EXPECT_EQ(ErrorText([&] { RSA->GenerateKeys(64); }),
+    EXPECT_EQ(kxtest::ErrorText<ErrorCipher>([&] { RSA->GenerateKeys(64); }),
               "RSA public exponent 65536 is even: it has no inverse for any key");
     EXPECT_EQ(RSA->GetPublicKeyBitValue(), "");
     // Only the before event of each attempt fired.
@@ -306,7 +287,7 @@ TEST_F(RSAKeys, KeyTextFileRoundTripsAndReadsOneModulusForBoth) {
     GenerateToyKey();
     const std::string name = TempFile("keys.txt");
     RSA->SaveKeysToFile(name);
-    EXPECT_EQ(ReadFile(name), "npub=0CA1\r\nnpriv=0CA1\r\nd=0AC1\r\ne=11\r\n");
+    EXPECT_EQ(kxtest::ReadFile(name), "npub=0CA1\r\nnpriv=0CA1\r\nd=0AC1\r\ne=11\r\n");
 
     auto* copy = new TRSAProbe(&Owner);
     copy->LoadKeysFromFile(name);
@@ -314,14 +295,14 @@ TEST_F(RSAKeys, KeyTextFileRoundTripsAndReadsOneModulusForBoth) {
     EXPECT_EQ(copy->GetPrivateKeyBitValue(), RSA->GetPrivateKeyBitValue());
 
     // "n" serves both keys, names in any case and order, other lines ignored.
-    WriteFile(name, "comment=x\r\nD=0AC1\nN=0ca1\r\nnpub=99\r\nE=11\r\n");
+    kxtest::WriteFile(name, "comment=x\r\nD=0AC1\nN=0ca1\r\nnpub=99\r\nE=11\r\n");
     auto* third = new TRSAProbe(&Owner);
     third->LoadKeysFromFile(name);
     EXPECT_EQ(third->GetPublicKeyBitValue(), RSA->GetPublicKeyBitValue());
     EXPECT_EQ(third->GetPrivateKeyBitValue(), RSA->GetPrivateKeyBitValue());
 
     // Missing names give no key.
-    WriteFile(name, "npub=0CA1\r\ne=11\r\n");
+    kxtest::WriteFile(name, "npub=0CA1\r\ne=11\r\n");
     third->LoadKeysFromFile(name);
     EXPECT_EQ(third->GetPrivateKeyBitValue(), "");
     EXPECT_TRUE(third->IsReadyToEncrypt());
@@ -349,7 +330,7 @@ TEST_F(GeneratedKey, HasTheStatedSizesAndPassesItsOwnTest) {
 TEST_F(GeneratedKey, DERExportPassesOpenSSLsCheckWithTheSameNumbers) {
     const std::string name = TempFile("pair.der");
     Key->ExportKeyPairToDER(name);
-    const std::string der = ReadFile(name);
+    const std::string der = kxtest::ReadFile(name);
     PKey key = ReadPrivateKeyDER(std::vector<uint8_t>(der.begin(), der.end()));
     ASSERT_TRUE(key);
     EXPECT_TRUE(OpenSSLAcceptsKey(key.get()));
@@ -418,12 +399,12 @@ TEST_F(GeneratedKey, KeyPairWrittenWithPaddedIntegersStillLoads) {
 TEST_F(RSAKeys, ExportRefusesMissingOrMismatchedKeys) {
     const std::string name = TempFile("refused.der");
     std::remove(name.c_str());
-    EXPECT_EQ(ErrorText([&] { RSA->ExportKeyPairToDER(name); }), "RSA1 has no RSA key pair to export");
+    EXPECT_EQ(kxtest::ErrorText<ErrorCipher>([&] { RSA->ExportKeyPairToDER(name); }), "RSA1 has no RSA key pair to export");
     RSA->AssignPublicKey("00C3", "03");
-    EXPECT_EQ(ErrorText([&] { RSA->ExportKeyPairToDER(name); }),
+    EXPECT_EQ(kxtest::ErrorText<ErrorCipher>([&] { RSA->ExportKeyPairToDER(name); }),
               "RSA1 cannot export the RSA key pair: its public and private moduli differ");
     RSA->AssignPrivateKey("00C5", "07");
-    EXPECT_EQ(ErrorText([&] { RSA->ExportKeyPairToDER(name); }),
+    EXPECT_EQ(kxtest::ErrorText<ErrorCipher>([&] { RSA->ExportKeyPairToDER(name); }),
               "RSA1 cannot export the RSA key pair: its public and private moduli differ");
     EXPECT_FALSE(std::filesystem::exists(name));
 

@@ -1,16 +1,28 @@
-// Names of scratch files for tests. CTest runs test cases in parallel processes, so every name
-// carries the process id: two cases never share a file.
+// Scratch files for tests. CTest runs test cases in parallel processes, so every name carries the
+// process id: two cases never share a file.
 #pragma once
 
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 namespace kxtest {
 
 inline std::string TempPath(const std::string& name) {
     return (std::filesystem::temp_directory_path() / ("kx_" + std::to_string(::getpid()) + "_" + name)).string();
+}
+
+// The whole file as bytes; empty when it cannot be read.
+inline std::string ReadFile(const std::string& name) {
+    std::ifstream in(name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+inline void WriteFile(const std::string& name, const std::string& content) {
+    std::ofstream(name, std::ios::binary) << content;
 }
 
 }  // namespace kxtest
