@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "Blowfish.h"
-#include "KnownAnswerData.h"
+#include "CipherTestData.h"
 
 using namespace kx;
 

@@ -8,7 +8,7 @@
 
 #include "DES.h"
 #include "DESSubkeys.h"
-#include "KnownAnswerData.h"
+#include "CipherTestData.h"
 
 using namespace kx;
 

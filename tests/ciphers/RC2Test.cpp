@@ -2,7 +2,7 @@
 // effective key sizes.
 #include <cryptopp/rc2.h>
 
-#include "KnownAnswerData.h"
+#include "CipherTestData.h"
 #include "RC2.h"
 
 using namespace kx;

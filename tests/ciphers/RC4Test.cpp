@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "KnownAnswerData.h"
+#include "CipherTestData.h"
 #include "RC4.h"
 
 using namespace kx;

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "KnownAnswerData.h"
+#include "CipherTestData.h"
 #include "RC5.h"
 
 using namespace kx;
