@@ -65,6 +65,22 @@ TEST(GiantPowerMod, LeavesItsModulusCached) {
     EXPECT_EQ(gtoi(w.get()), 2);
 }
 
+// powermodg(x, n, g) against mpz_powm: the value, normal form, and the pool as it was.
+testing::AssertionResult PowerModAgreesWithGmp(const Mpz& x, const Mpz& n, const Mpz& g) {
+    Mpz expected;
+    mpz_powm(expected.get(), x.get(), n.get(), g.get());
+    GiantPtr gx = GiantOf(x);
+    GiantPtr gn = GiantOf(n);
+    GiantPtr gg = GiantOf(g);
+    PoolDepthProbe probe;
+    powermodg(gx.get(), gn.get(), gg.get());
+    if (ToMpz(gx.get()) != expected)
+        return testing::AssertionFailure() << "kit " << ToMpz(gx.get()).hex() << ", GMP " << expected.hex();
+    if (!IsWellFormed(gx.get())) return testing::AssertionFailure() << "result not in normal form";
+    if (!probe.Unchanged()) return testing::AssertionFailure() << "pool depth changed";
+    return testing::AssertionSuccess();
+}
+
 TEST(GiantPowerMod, BasesLargerThanTheModulus) {
     RandomOperands random(0x5EED0003);
     const Mpz x = random.signedValue(1000);
@@ -84,7 +100,7 @@ TEST(GiantPowerMod, AgreesWithGmp) {
     for (int iteration = 0; iteration < 40; ++iteration) {
         // Moduli of 512 to 4096 bits, odd and even; every fourth one small.
         const mp_bitcnt_t modulusBits = iteration % 4 == 3 ? 1 + random.below(96) : 512 + random.below(3585);
-        Mpz g, x, n, expected;
+        Mpz g, x, n;
         do {
             mpz_urandomb(g.get(), random.state(), modulusBits);
         } while (mpz_cmp_ui(g.get(), 1) <= 0);
@@ -92,15 +108,7 @@ TEST(GiantPowerMod, AgreesWithGmp) {
         if (random.below(2) != 0) mpz_neg(x.get(), x.get());
         mpz_urandomb(n.get(), random.state(), 1 + random.below(modulusBits));
         if (mpz_sgn(n.get()) == 0) mpz_set_ui(n.get(), 1);
-        mpz_powm(expected.get(), x.get(), n.get(), g.get());
-        GiantPtr gx = GiantOf(x);
-        GiantPtr gn = GiantOf(n);
-        GiantPtr gg = GiantOf(g);
-        PoolDepthProbe probe;
-        powermodg(gx.get(), gn.get(), gg.get());
-        ASSERT_EQ(ToMpz(gx.get()), expected) << "modulus bits " << modulusBits;
-        ASSERT_TRUE(IsWellFormed(gx.get()));
-        ASSERT_TRUE(probe.Unchanged());
+        ASSERT_TRUE(PowerModAgreesWithGmp(x, n, g)) << "modulus bits " << modulusBits;
     }
 }
 
@@ -120,16 +128,7 @@ TEST(GiantPowerMod, ExponentShapesAgreeWithGmp) {
         mpz_urandomb(mixed.get(), random.state(), bits);
         mpz_setbit(mixed.get(), bits - 1);
         for (const Mpz& n : {single, ones, sparse, mixed}) {
-            Mpz expected;
-            mpz_powm(expected.get(), x.get(), n.get(), g.get());
-            GiantPtr gx = GiantOf(x);
-            GiantPtr gn = GiantOf(n);
-            GiantPtr gg = GiantOf(g);
-            PoolDepthProbe probe;
-            powermodg(gx.get(), gn.get(), gg.get());
-            ASSERT_EQ(ToMpz(gx.get()), expected) << "exponent " << n.hex();
-            ASSERT_TRUE(IsWellFormed(gx.get()));
-            ASSERT_TRUE(probe.Unchanged());
+            ASSERT_TRUE(PowerModAgreesWithGmp(x, n, g)) << "exponent " << n.hex();
         }
     }
 }
@@ -169,16 +168,7 @@ TEST(GiantPowerMod, OddModuliOfEveryLimbShapeAgreeWithGmp) {
         for (const Mpz& x : bases) {
             // Full-length exponents up to 65 digits; short ones above, where squarings are slow.
             Mpz n = digitCount >= 128 ? random.magnitude(2) : random.magnitude(digitCount);
-            Mpz expected;
-            mpz_powm(expected.get(), x.get(), n.get(), g.get());
-            GiantPtr gx = GiantOf(x);
-            GiantPtr gn = GiantOf(n);
-            GiantPtr gg = GiantOf(g);
-            PoolDepthProbe probe;
-            powermodg(gx.get(), gn.get(), gg.get());
-            ASSERT_EQ(ToMpz(gx.get()), expected) << "modulus " << g.hex() << " base " << x.hex();
-            ASSERT_TRUE(IsWellFormed(gx.get()));
-            ASSERT_TRUE(probe.Unchanged());
+            ASSERT_TRUE(PowerModAgreesWithGmp(x, n, g)) << "modulus " << g.hex() << " base " << x.hex();
         }
         Mpz square, remainder;
         mpz_mul(square.get(), below.get(), below.get());

@@ -1,0 +1,16 @@
+# The kit as one static library, for the main build and for the benchmark and fuzzing projects,
+# which build it again with flags of their own: the platform layer and every run-time unit.
+set(KX_UNIT_DIRS vcl kit/foundation kit/framework kit/ciphers kit/digests kit/giantint kit/rsa kit/der)
+
+# Adds the static library Target from the unit folders below Root, each folder on its include path.
+function(kx_add_kit_library Target Root)
+  set(sources)
+  foreach(dir ${KX_UNIT_DIRS})
+    file(GLOB dir_sources CONFIGURE_DEPENDS ${Root}/${dir}/*.cpp)
+    list(APPEND sources ${dir_sources})
+  endforeach()
+  add_library(${Target} STATIC ${sources})
+  foreach(dir ${KX_UNIT_DIRS})
+    target_include_directories(${Target} PUBLIC ${Root}/${dir})
+  endforeach()
+endfunction()
