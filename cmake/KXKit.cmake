@@ -10,6 +10,8 @@ function(kx_add_kit_library Target Root)
     list(APPEND sources ${dir_sources})
   endforeach()
   add_library(${Target} STATIC ${sources})
+  # Position-independent, so that the design-time package (a shared library) can take it in.
+  set_target_properties(${Target} PROPERTIES POSITION_INDEPENDENT_CODE ON)
   foreach(dir ${KX_UNIT_DIRS})
     target_include_directories(${Target} PUBLIC ${Root}/${dir})
   endforeach()

@@ -30,13 +30,13 @@ public:
     void SetCipherQuant(uint32_t Value);
     const TNotifyEvent& GetOnChangeCipherQuant() const { return FOnChangeCipherQuant; }
     void SetOnChangeCipherQuant(const TNotifyEvent& Value) { FOnChangeCipherQuant = Value; }
+    void DoValidateKey(const void* Key, uint32_t KeyByteLen) override;
 
 protected:
     void BlockEncrypt(void* Block) override { CipherBlock(Block, true); }
     void BlockDecrypt(void* Block) override { CipherBlock(Block, false); }
     void CBCEncryptBlocks(uint8_t* Data, uint32_t Count, uint8_t* Register) override;
     void DoExpandKey() override;
-    void DoValidateKey(const void* Key, uint32_t KeyByteLen) override;
 
 private:
     void CipherBlock(void* Block, bool Encrypt);

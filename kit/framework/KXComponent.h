@@ -66,9 +66,10 @@ public:
 
     // Raises ErrorCipher with Msg formatted with Args.
     [[noreturn]] void Error(const String& Msg, std::initializer_list<vcl::TVarRec> Args = {}) const;
+    // Announces a new identifier: fires OnChangeOID.
+    virtual void ChangeObjectID();
 
 protected:
-    virtual void ChangeObjectID();
     // For constructors: stores an identifier without announcing a change.
     void StoreObjectID(const String& Value) { FObjectID = Value; }
     // Fires a notify event with this component as sender, when it is assigned.

@@ -27,6 +27,8 @@ public:
     // expanded, and announced through OnChangeKey.
     void SetUserKey(const void* Key, uint32_t KeyByteLen);
     void ValidateKey(const void* Key, uint32_t KeyByteLen);
+    // The cipher's own key checks, without OnPostValidateKey: length within the key limits, key present.
+    virtual void DoValidateKey(const void* Key, uint32_t KeyByteLen);
     void UpdateKey();
     void SetInitVector(const void* Vector, uint32_t VectorByteLen);
 
@@ -80,7 +82,6 @@ protected:
     // primitives chain whole runs of blocks faster overrides it.
     virtual void CBCEncryptBlocks(uint8_t* Data, uint32_t Count, uint8_t* Register);
     virtual void DoExpandKey() = 0;
-    virtual void DoValidateKey(const void* Key, uint32_t KeyByteLen);
 
     // Sets a property the expanded key depends on; a key that is set (an empty one is a key too) is
     // expanded again at once.
