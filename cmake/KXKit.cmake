@@ -2,7 +2,8 @@
 # which build it again with flags of their own: the platform layer and every run-time unit.
 set(KX_UNIT_DIRS vcl kit/foundation kit/framework kit/ciphers kit/digests kit/giantint kit/rsa kit/der)
 
-# Adds the static library Target from the unit folders below Root, each folder on its include path.
+# Adds the static library Target from the unit folders below Root, each folder on its include path
+# while building; an installed copy finds every unit's header in one folder (see KXKitInstall.cmake).
 function(kx_add_kit_library Target Root)
   set(sources)
   foreach(dir ${KX_UNIT_DIRS})
@@ -13,6 +14,6 @@ function(kx_add_kit_library Target Root)
   # Position-independent, so that the design-time package (a shared library) can take it in.
   set_target_properties(${Target} PROPERTIES POSITION_INDEPENDENT_CODE ON)
   foreach(dir ${KX_UNIT_DIRS})
-    target_include_directories(${Target} PUBLIC ${Root}/${dir})
+    target_include_directories(${Target} PUBLIC $<BUILD_INTERFACE:${Root}/${dir}>)
   endforeach()
 endfunction()
