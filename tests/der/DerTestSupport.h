@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "KXDER.h"
+#include "KXUtils.h"
 #include "TestHex.h"
 
 namespace dertest {
