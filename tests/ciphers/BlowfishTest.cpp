@@ -52,23 +52,23 @@ Bytes OpenSSLEncrypt(const Bytes& key, const Bytes& plain) {
 }  // namespace
 
 TEST(BlowfishKnownAnswer, EightByteKeyVectors) {
-    const auto records = ReadSection("blowfish_vectors.txt", "ECB");
-    ASSERT_EQ(records.size(), 34u);
-    for (const auto& r : records) {
-        const auto extKey = ExpandKey(FromHex(r[0]));
-        EXPECT_EQ(ToHex(Encrypt(*extKey, FromHex(r[1]))), r[2]) << r[0];
-        EXPECT_EQ(ToHex(Decrypt(*extKey, FromHex(r[2]))), r[1]) << r[0];
+    const auto vectors = ReadVectors("ciphers/blowfish_vectors.txt", "ECB");
+    ASSERT_EQ(vectors.size(), 34u);
+    for (const auto& v : vectors) {
+        const auto extKey = ExpandKey(v.Hex("Key"));
+        EXPECT_EQ(ToHex(Encrypt(*extKey, v.Hex("In"))), v["Out"]) << v.where;
+        EXPECT_EQ(ToHex(Decrypt(*extKey, v.Hex("Out"))), v["In"]) << v.where;
     }
 }
 
 TEST(BlowfishKnownAnswer, VariableKeyLengthVectors) {
-    const auto records = ReadSection("blowfish_vectors.txt", "SET_KEY");
-    ASSERT_EQ(records.size(), 24u);
+    const auto vectors = ReadVectors("ciphers/blowfish_vectors.txt", "SET_KEY");
+    ASSERT_EQ(vectors.size(), 24u);
     const Bytes plain = FromHex("FEDCBA9876543210");
-    for (const auto& r : records) {
-        const Bytes key = FromHex(r[1]);
-        ASSERT_EQ(key.size(), std::stoul(r[0]));
-        EXPECT_EQ(ToHex(Encrypt(*ExpandKey(key), plain)), r[2]) << r[0];
+    for (const auto& v : vectors) {
+        const Bytes key = v.Hex("Key");
+        ASSERT_EQ(key.size(), static_cast<size_t>(v.Number("KeyLength")));
+        EXPECT_EQ(ToHex(Encrypt(*ExpandKey(key), plain)), v["Out"]) << v.where;
     }
 }
 

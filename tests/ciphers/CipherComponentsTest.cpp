@@ -20,6 +20,7 @@
 #include "FormFiles.h"
 #include "KXCryptoComp.h"
 #include "KXUtils.h"
+#include "TestErrors.h"
 #include "TypInfo.h"
 
 using namespace kx;
@@ -70,8 +71,6 @@ void SetKey(TKX_SymmCryptography* cipher, const Bytes& key) {
     cipher->SetUserKey(key.empty() ? &none : key.data(), static_cast<uint32_t>(key.size()));
 }
 
-String Hex(const Bytes& bytes) { return ToHex(bytes); }
-
 // Byte i of the extended key, read from its hex form.
 uint8_t ExtKeyByte(TKX_SymmCryptography* cipher, size_t i) {
     return static_cast<uint8_t>(std::stoul(cipher->GetExtKeyHexStr().substr(2 * i, 2), nullptr, 16));
@@ -81,15 +80,6 @@ uint32_t ExtKeyWord(TKX_SymmCryptography* cipher, size_t word) {
     uint32_t value = 0;
     for (int b = 3; b >= 0; --b) value = (value << 8) | ExtKeyByte(cipher, 4 * word + b);
     return value;
-}
-
-String ErrorMessage(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const ErrorCipher& e) {
-        return e.what();
-    }
-    return "no error";
 }
 
 }  // namespace
@@ -106,7 +96,7 @@ TEST_F(CipherComponents, KeyLimitsReadinessAndProductName) {
         EXPECT_EQ(cipher->GetKeyMaxByteLen(), c.maxKeyByteLen);
         EXPECT_EQ(cipher->GetBlockByteLen(), 8u);
         EXPECT_FALSE(cipher->IsReadyToEncrypt());
-        EXPECT_EQ(ErrorMessage([&] { cipher->EncryptString("abc"); }),
+        EXPECT_EQ(kxtest::ErrorText<ErrorCipher>([&] { cipher->EncryptString("abc"); }),
                   "Cipher1 is not ready to encrypt, must have valid key");
 
         const Bytes shortest = Random(c.minKeyByteLen);
@@ -120,7 +110,7 @@ TEST_F(CipherComponents, KeyLimitsReadinessAndProductName) {
         const String before = cipher->EncryptHexString("00112233445566778899");
         if (c.minKeyByteLen > 0) {
             const Bytes tooShort = Random(c.minKeyByteLen - 1);
-            EXPECT_EQ(ErrorMessage([&] { SetKey(cipher, tooShort); }),
+            EXPECT_EQ(kxtest::ErrorText<ErrorCipher>([&] { SetKey(cipher, tooShort); }),
                       vcl::Format("Key too short: %d bytes, must be at least %d bytes",
                                   {c.minKeyByteLen - 1, c.minKeyByteLen}));
         }
@@ -128,11 +118,11 @@ TEST_F(CipherComponents, KeyLimitsReadinessAndProductName) {
         const Bytes buffer = Random(300);
         EXPECT_THROW(cipher->SetUserKey(buffer.data(), c.maxKeyByteLen + 1), ErrorCipher);
         if (c.maxKeyByteLen < buffer.size()) {
-            EXPECT_EQ(ErrorMessage([&] { cipher->SetUserKey(buffer.data(), c.maxKeyByteLen + 1); }),
+            EXPECT_EQ(kxtest::ErrorText<ErrorCipher>([&] { cipher->SetUserKey(buffer.data(), c.maxKeyByteLen + 1); }),
                       vcl::Format("Key too long: %d bytes, must not exceed %d bytes",
                                   {c.maxKeyByteLen + 1, c.maxKeyByteLen}));
         }
-        EXPECT_EQ(cipher->GetKeyHexStr(), Hex(shortest));
+        EXPECT_EQ(cipher->GetKeyHexStr(), ToHex(shortest));
         EXPECT_EQ(cipher->EncryptHexString("00112233445566778899"), before);
 
         const uint32_t longest = std::min<uint32_t>(c.maxKeyByteLen, 256);
@@ -271,7 +261,7 @@ TEST_F(CipherComponents, SaferShowsItsRoundCountAndK1AndSwitchesScheduleAtTheNex
         EXPECT_EQ(ExtKeyByte(cipher, 0), rounds);
     }
     const String strengthened = cipher->GetExtKeyHexStr();
-    EXPECT_EQ(strengthened.substr(2, 16), Hex(Bytes(key.begin() + 8, key.end())));  // K1
+    EXPECT_EQ(strengthened.substr(2, 16), ToHex(Bytes(key.begin() + 8, key.end())));  // K1
 
     cipher->SetUseSaferSK(false);
     EXPECT_EQ(cipher->GetExtKeyHexStr(), strengthened);  // not rebuilt by the setter
@@ -343,17 +333,17 @@ TEST_F(CipherComponents, RC4RunsTheKeyStreamInBlockSizedChunks) {
         Bytes expected(length);
         CryptoPP::Weak::ARC4(key.data(), key.size()).ProcessData(expected.data(), plain.data(), length);
 
-        const String encrypted = cipher->EncryptHexString(Hex(plain));
-        EXPECT_EQ(encrypted, Hex(expected));
-        EXPECT_EQ(cipher->EncryptHexString(Hex(plain)), encrypted);  // the stream restarts per call
-        EXPECT_EQ(cipher->DecryptHexString(encrypted), Hex(plain));
+        const String encrypted = cipher->EncryptHexString(ToHex(plain));
+        EXPECT_EQ(encrypted, ToHex(expected));
+        EXPECT_EQ(cipher->EncryptHexString(ToHex(plain)), encrypted);  // the stream restarts per call
+        EXPECT_EQ(cipher->DecryptHexString(encrypted), ToHex(plain));
 
         ASSERT_EQ(before.size(), 2 * ((length + 7) / 8));  // two encryptions, both recorded
         ASSERT_EQ(after.size(), before.size());
         for (size_t i = 0; i < before.size() / 2; ++i) {
             const uint32_t offset = static_cast<uint32_t>(8 * i);
             const uint32_t size = std::min<uint32_t>(8, static_cast<uint32_t>(length) - offset);
-            EXPECT_EQ(before[i], (Chunk{offset, size, Hex(plain).substr(2 * offset, 2 * size)}));
+            EXPECT_EQ(before[i], (Chunk{offset, size, ToHex(plain).substr(2 * offset, 2 * size)}));
             EXPECT_EQ(after[i], (Chunk{offset, size, encrypted.substr(2 * offset, 2 * size)}));
         }
     }
@@ -596,20 +586,20 @@ TEST_F(CipherComponents, EveryModeEqualsCryptoppOverTheSameCipher) {
             if (c.parameter) vcl::SetOrdProp(cipher, c.parameter, parameter);
             SetKey(cipher, key);
             const Bytes iv = Random(8);
-            cipher->SetInitVectorHexStr(Hex(iv));
+            cipher->SetInitVectorHexStr(ToHex(iv));
             const Bytes plain = Random(c.reversedBytes ? 8 * Random.Between(0, 6) : Random.Between(0, 50));
             auto oracle = c.oracle(key, parameter);
             for (TCipherMode mode : {cmECB, cmCBC, cmCFB, cmOFB}) {
-                SCOPED_TRACE("mode " + std::to_string(mode) + " key " + Hex(key) + " parameter " +
-                             std::to_string(parameter) + " data " + Hex(plain));
+                SCOPED_TRACE("mode " + std::to_string(mode) + " key " + ToHex(key) + " parameter " +
+                             std::to_string(parameter) + " data " + ToHex(plain));
                 cipher->SetCipherMode(mode);
                 const Bytes expected =
                     c.reversedBytes
                         ? ReversedBlocks(CryptoppEncrypt(mode, *oracle, Reversed(iv), ReversedBlocks(plain)))
                         : CryptoppEncrypt(mode, *oracle, iv, plain);
-                const String encrypted = cipher->EncryptHexString(Hex(plain));
-                ASSERT_EQ(encrypted, Hex(expected));
-                ASSERT_EQ(cipher->DecryptHexString(encrypted), Hex(plain));
+                const String encrypted = cipher->EncryptHexString(ToHex(plain));
+                ASSERT_EQ(encrypted, ToHex(expected));
+                ASSERT_EQ(cipher->DecryptHexString(encrypted), ToHex(plain));
             }
         }
     }

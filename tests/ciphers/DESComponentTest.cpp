@@ -1,3 +1,4 @@
+#include "TestErrors.h"
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -173,11 +174,7 @@ TEST_F(DESComponent, AStoredKeyInvalidForTheFinalStateFailsTheRead) {
         "  end\r\n"
         "end\r\n";
     vcl::TComponent copy(nullptr);
-    try {
-        vcl::ReadComponentText(text, &copy, nullptr);
-        FAIL();
-    } catch (const ErrorCipher& e) {
-        EXPECT_STREQ(e.what(), "Key length must be equal to 2 * 8 = 16 bytes");
-    }
+    ASSERT_EQ(kxtest::ErrorText<ErrorCipher>([&] { vcl::ReadComponentText(text, &copy, nullptr); }),
+              "Key length must be equal to 2 * 8 = 16 bytes");
     EXPECT_EQ(copy.GetComponentCount(), 0);
 }

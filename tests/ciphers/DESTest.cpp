@@ -4,7 +4,7 @@
 
 #include <algorithm>
 #include <array>
-#include <map>
+#include <sstream>
 
 #include "DES.h"
 #include "DESSubkeys.h"
@@ -40,12 +40,10 @@ Bytes KeySlice(const Bytes& key, size_t stage) {
 class StandardKeySchedule {
 public:
     StandardKeySchedule() {
-        for (const auto& line : ReadSection("des_tables.txt", "PC-1"))
-            for (const auto& n : line) FPC1.push_back(std::stoi(n));
-        for (const auto& line : ReadSection("des_tables.txt", "PC-2"))
-            for (const auto& n : line) FPC2.push_back(std::stoi(n));
-        for (const auto& line : ReadSection("des_tables.txt", "SHIFTS"))
-            for (const auto& n : line) FShifts.push_back(std::stoi(n));
+        const kxtest::TVector tables = ReadVectors("ciphers/des_tables.txt").at(0);
+        FPC1 = Numbers(tables["PC-1"]);
+        FPC2 = Numbers(tables["PC-2"]);
+        FShifts = Numbers(tables["SHIFTS"]);
     }
 
     Bytes operator()(const Bytes& key) const {
@@ -70,50 +68,50 @@ public:
     }
 
 private:
+    static std::vector<int> Numbers(const std::string& text) {
+        std::istringstream words(text);
+        std::vector<int> numbers;
+        for (int n; words >> n;) numbers.push_back(n);
+        return numbers;
+    }
+
     std::vector<int> FPC1, FPC2, FShifts;
 };
 
 }  // namespace
 
 TEST(DESKnownAnswer, SingleBlockVectorsEncryptAndDecrypt) {
-    auto records = ReadSection("descert.dat");
-    ASSERT_EQ(records.size(), 171u);
-    for (const auto& line : ReadSection("des_vectors.txt", "SINGLE")) records.push_back(line);
-    for (const auto& r : records) {
-        const Bytes key = FromHex(r[0]), plain = FromHex(r[1]), cipher = FromHex(r[2]);
-        EXPECT_EQ(ToHex(SingleDES(key, plain, true)), ToHex(cipher)) << "key " << r[0];
-        EXPECT_EQ(ToHex(SingleDES(key, cipher, false)), ToHex(plain)) << "key " << r[0];
+    auto vectors = ReadVectors("ciphers/descert.dat");
+    ASSERT_EQ(vectors.size(), 171u);
+    for (auto& v : ReadVectors("ciphers/des_vectors.txt", "SINGLE")) vectors.push_back(v);
+    for (const auto& v : vectors) {
+        const Bytes key = v.Hex("Key"), plain = v.Hex("In"), cipher = v.Hex("Out");
+        EXPECT_EQ(ToHex(SingleDES(key, plain, true)), ToHex(cipher)) << v.where;
+        EXPECT_EQ(ToHex(SingleDES(key, cipher, false)), ToHex(plain)) << v.where;
     }
 }
 
 TEST(DESKnownAnswer, ModesSampleInElectronicCodebook) {
-    auto sample = ReadSection("des_vectors.txt", "FIPS81");
-    std::map<std::string, Bytes> values;
-    for (const auto& line : sample) values[line[0]] = FromHex(line[1]);
-    const Bytes schedule = SingleSchedule(values["key"]);
-    Bytes data = values["plaintext"];
+    const kxtest::TVector sample = ReadVectors("ciphers/des_vectors.txt", "FIPS81").at(0);
+    const Bytes schedule = SingleSchedule(sample.Hex("Key"));
+    Bytes data = sample.Hex("In");
     ASSERT_EQ(data.size(), 24u);
     for (size_t offset = 0; offset < data.size(); offset += 8)
         DESBlockCipher(schedule.data(), data.data() + offset, true);
-    EXPECT_EQ(ToHex(data), ToHex(values["ecb"]));
+    EXPECT_EQ(ToHex(data), ToHex(sample.Hex("ECB")));
 }
 
 TEST(DESKnownAnswer, TripleDESVectors) {
-    std::map<std::string, Bytes> tdea;
-    for (const auto& line : ReadSection("des_vectors.txt", "TDEA")) {
-        std::string joined;
-        for (size_t i = 1; i < line.size(); ++i) joined += line[i];
-        tdea[line[0]] = FromHex(joined);
-    }
-    const auto records = ReadSection("3desval.dat");
+    const kxtest::TVector tdea = ReadVectors("ciphers/des_vectors.txt", "TDEA").at(0);
+    const auto records = ReadVectors("ciphers/3desval.dat");
     ASSERT_EQ(records.size(), 3u);
     // Two-key EDE is three-key EDE with K3 = K1.
-    Bytes twoKey = FromHex(records[0][0]);
+    Bytes twoKey = records[0].Hex("Key");
     twoKey.insert(twoKey.end(), twoKey.begin(), twoKey.begin() + 8);
     const std::vector<std::array<Bytes, 3>> cases = {
-        {tdea["key"], tdea["plaintext"], tdea["ciphertext"]},
-        {twoKey, FromHex(records[0][1]), FromHex(records[0][2])},
-        {FromHex(records[1][0]), FromHex(records[1][1]), FromHex(records[1][2])}};
+        {tdea.Hex("Key"), tdea.Hex("In"), tdea.Hex("Out")},
+        {twoKey, records[0].Hex("In"), records[0].Hex("Out")},
+        {records[1].Hex("Key"), records[1].Hex("In"), records[1].Hex("Out")}};
     for (const auto& [key, plain, cipher] : cases) {
         Bytes schedules(3 * DESScheduleByteLen);
         DESTripleKeySetup(key.data(), schedules.data());
@@ -128,13 +126,13 @@ TEST(DESKnownAnswer, TripleDESVectors) {
 }
 
 TEST(DESKnownAnswer, WhitenedDESRecordBuiltFromSingleDES) {
-    const auto record = ReadSection("3desval.dat").at(2);
-    const Bytes key = FromHex(record[0]);
-    Bytes block = FromHex(record[1]);
+    const kxtest::TVector record = ReadVectors("ciphers/3desval.dat").at(2);
+    const Bytes key = record.Hex("Key");
+    Bytes block = record.Hex("In");
     for (int i = 0; i < 8; ++i) block[i] ^= key[i];
     block = SingleDES(KeySlice(key, 1), block, true);
     for (int i = 0; i < 8; ++i) block[i] ^= key[16 + i];
-    EXPECT_EQ(ToHex(block), ToHex(FromHex(record[2])));
+    EXPECT_EQ(ToHex(block), ToHex(record.Hex("Out")));
 }
 
 TEST(DESSchedule, WorkedExampleSubkeysAreStoredBitReversedPerGroup) {

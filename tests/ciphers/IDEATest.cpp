@@ -35,17 +35,9 @@ void ExpectMatchesCryptopp(const Bytes& key, const Bytes& plain) {
 }  // namespace
 
 TEST(IDEA, ReproducesPublishedValues) {
-    const auto records = ReadVectorFile("ideaval.dat");
-    ASSERT_EQ(records.size(), 11u);
-    for (const auto& r : records) {
-        SCOPED_TRACE(ToHex(r[0]) + " " + ToHex(r[1]));
-        const Bytes extKey = ExpandIdeaKey(r[0]);
-        Bytes block = r[1];
-        IdeaBlockEncrypt(extKey.data(), block.data());
-        EXPECT_EQ(block, r[2]);
-        IdeaBlockDecrypt(extKey.data(), block.data());
-        EXPECT_EQ(block, r[1]);
-    }
+    const auto vectors = ReadVectors("ciphers/ideaval.dat");
+    ASSERT_EQ(vectors.size(), 11u);
+    for (const auto& v : vectors) ExpectKnownAnswer(ExpandIdeaKey(v.Hex("Key")), IdeaBlockEncrypt, IdeaBlockDecrypt, v);
 }
 
 TEST(IDEA, EqualsCryptoppOnRandomKeysAndBlocks) {

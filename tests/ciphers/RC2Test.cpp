@@ -25,50 +25,15 @@ Bytes Decrypt(const Bytes& extKey, Bytes block) {
     return block;
 }
 
-struct RC2Vector {
-    Bytes key;
-    uint32_t effectiveBits;
-    Bytes plain, cipher;
-};
-
-// Records of rc2val.dat: key length and effective bits (hex), then the key, the plaintext and the
-// ciphertext as hex groups that may run over several lines.
-std::vector<RC2Vector> ReadRFCVectors() {
-    std::vector<std::string> tokens;
-    for (const auto& line : ReadSection("rc2val.dat"))
-        tokens.insert(tokens.end(), line.begin(), line.end());
-    std::vector<RC2Vector> vectors;
-    size_t next = 0;
-    auto take = [&](size_t byteCount) {
-        Bytes bytes;
-        while (bytes.size() < byteCount) {
-            const Bytes group = FromHex(tokens.at(next++));
-            bytes.insert(bytes.end(), group.begin(), group.end());
-        }
-        return bytes;
-    };
-    while (next < tokens.size()) {
-        RC2Vector v;
-        const size_t keyLen = std::stoul(tokens.at(next++), nullptr, 16);
-        v.effectiveBits = static_cast<uint32_t>(std::stoul(tokens.at(next++), nullptr, 16));
-        v.key = take(keyLen);
-        v.plain = take(8);
-        v.cipher = take(8);
-        vectors.push_back(v);
-    }
-    return vectors;
-}
-
 }  // namespace
 
 TEST(RC2KnownAnswer, AllRFCVectorsEncryptAndDecrypt) {
-    const auto vectors = ReadRFCVectors();
+    const auto vectors = ReadVectors("ciphers/rc2val.dat");
     ASSERT_EQ(vectors.size(), 8u);
     for (const auto& v : vectors) {
-        const Bytes extKey = ExpandKey(v.key, v.effectiveBits);
-        EXPECT_EQ(ToHex(Encrypt(extKey, v.plain)), ToHex(v.cipher))
-            << ToHex(v.key) << " / " << v.effectiveBits;
-        EXPECT_EQ(ToHex(Decrypt(extKey, v.cipher)), ToHex(v.plain));
+        const Bytes extKey = ExpandKey(v.Hex("Key"), static_cast<uint32_t>(v.Number("EffectiveBits")));
+        EXPECT_EQ(ToHex(Encrypt(extKey, v.Hex("In"))), ToHex(v.Hex("Out"))) << v.where;
+        EXPECT_EQ(ToHex(Decrypt(extKey, v.Hex("Out"))), ToHex(v.Hex("In"))) << v.where;
     }
 }
 

@@ -34,25 +34,25 @@ bool SameKey(const RC5ExtendedKey& a, const RC5ExtendedKey& b) {
 }  // namespace
 
 TEST(RC5KnownAnswer, RivestTwelveRoundVectors) {
-    const auto records = ReadSection("rc5val.dat");
-    ASSERT_EQ(records.size(), 5u);
-    for (const auto& r : records) {
-        const RC5ExtendedKey extKey = ExpandKey(FromHex(r[0]), 12);
-        EXPECT_EQ(ToHex(Encrypt(extKey, FromHex(r[1]))), ToHex(FromHex(r[2]))) << r[0];
-        EXPECT_EQ(ToHex(Decrypt(extKey, FromHex(r[2]))), ToHex(FromHex(r[1]))) << r[0];
+    const auto vectors = ReadVectors("ciphers/rc5val.dat");
+    ASSERT_EQ(vectors.size(), 5u);
+    for (const auto& v : vectors) {
+        const RC5ExtendedKey extKey = ExpandKey(v.Hex("Key"), 12);
+        EXPECT_EQ(ToHex(Encrypt(extKey, v.Hex("In"))), ToHex(v.Hex("Out"))) << v.where;
+        EXPECT_EQ(ToHex(Decrypt(extKey, v.Hex("Out"))), ToHex(v.Hex("In"))) << v.where;
     }
 }
 
 // RFC 2040's single-block CBC results: C = E(P xor IV), with 0 to 16 rounds and short keys.
 TEST(RC5KnownAnswer, RFC2040SingleBlockResults) {
     int checked = 0;
-    for (const auto& r : ReadSection("rc5_vectors.txt", "RFC2040")) {
-        if (r[0] != "CBC") continue;
-        const RC5ExtendedKey extKey = ExpandKey(FromHex(r[2]), std::stoi(r[1]));
-        Bytes block = FromHex(r[4]);
-        const Bytes iv = FromHex(r[3]);
+    for (const auto& v : ReadVectors("ciphers/rc5_vectors.txt", "RFC2040")) {
+        if (v["Mode"] != "CBC") continue;
+        const RC5ExtendedKey extKey = ExpandKey(v.Hex("Key"), v.Number("Rounds"));
+        Bytes block = v.Hex("In");
+        const Bytes iv = v.Hex("IV");
         for (int i = 0; i < 8; ++i) block[i] ^= iv[i];
-        EXPECT_EQ(ToHex(Encrypt(extKey, block)), ToHex(FromHex(r[5]))) << r[1] << " " << r[2];
+        EXPECT_EQ(ToHex(Encrypt(extKey, block)), ToHex(v.Hex("Out"))) << v.where;
         ++checked;
     }
     EXPECT_EQ(checked, 27);

@@ -42,20 +42,15 @@ TEST(Safer, ReproducesPublishedValues) {
         bool strengthened;
     };
     const Group groups[] = {{6, false}, {12, false}, {6, true}, {10, true}};
-    const auto records = ReadVectorFile("saferval.dat");
-    ASSERT_EQ(records.size(), 16u);
-    for (size_t i = 0; i < records.size(); ++i) {
-        const auto& r = records[i];
+    const auto vectors = ReadVectors("ciphers/saferval.dat");
+    ASSERT_EQ(vectors.size(), 16u);
+    for (size_t i = 0; i < vectors.size(); ++i) {
         const Group& group = groups[i / 4];
-        SCOPED_TRACE("record " + std::to_string(i + 1));
-        Bytes key = r[0];
-        if (key.size() == 8) key.insert(key.end(), r[0].begin(), r[0].end());
-        const Bytes extKey = ExpandSaferKey(key, group.rounds, group.strengthened);
-        Bytes block = r[1];
-        SaferBlockEncrypt(extKey.data(), block.data());
-        EXPECT_EQ(block, r[2]);
-        SaferBlockDecrypt(extKey.data(), block.data());
-        EXPECT_EQ(block, r[1]);
+        const Bytes given = vectors[i].Hex("Key");
+        Bytes key = given;
+        if (given.size() == 8) key.insert(key.end(), given.begin(), given.end());
+        ExpectKnownAnswer(ExpandSaferKey(key, group.rounds, group.strengthened), SaferBlockEncrypt,
+                          SaferBlockDecrypt, vectors[i]);
     }
 }
 

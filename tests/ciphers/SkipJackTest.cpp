@@ -25,17 +25,10 @@ Bytes Reversed(Bytes bytes) {
 }  // namespace
 
 TEST(SkipJack, ReproducesNistKnownAnswers) {
-    const auto records = ReadVectorFile("skipjack_kat.txt");
-    ASSERT_EQ(records.size(), 81u);
-    for (const auto& r : records) {
-        SCOPED_TRACE(ToHex(r[0]) + " " + ToHex(r[1]));
-        const Bytes extKey = ExpandSkipJackKey(r[0]);
-        Bytes block = r[1];
-        SkipJackBlockEncrypt(extKey.data(), block.data());
-        EXPECT_EQ(block, r[2]);
-        SkipJackBlockDecrypt(extKey.data(), block.data());
-        EXPECT_EQ(block, r[1]);
-    }
+    const auto vectors = ReadVectors("ciphers/skipjack_kat.txt");
+    ASSERT_EQ(vectors.size(), 81u);
+    for (const auto& v : vectors)
+        ExpectKnownAnswer(ExpandSkipJackKey(v.Hex("Key")), SkipJackBlockEncrypt, SkipJackBlockDecrypt, v);
 }
 
 TEST(SkipJack, EqualsCryptoppOnRandomKeysAndBlocks) {

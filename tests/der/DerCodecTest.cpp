@@ -1,10 +1,11 @@
 // Parsing and writing whole encodings: what is kept, what is normalised, what is refused.
+#include "TestErrors.h"
 #include <gtest/gtest.h>
 
 #include "DerTestSupport.h"
 
 using namespace kx;
-using dertest::Octets;
+using kxtest::FromHex;
 using dertest::Picture;
 
 namespace {
@@ -118,7 +119,7 @@ TEST(DerCodec, HighTagNumbersUseBase128Groups) {
         TDerNode again;
         again.SetDERCode(root.GetDERCode());
         EXPECT_EQ(again.GetChild(0)->GetTag(), c.tag);
-        EXPECT_EQ(dertest::OpenSSLPicture(Octets(root.GetDERCode())), Picture(root));
+        EXPECT_EQ(dertest::OpenSSLPicture(FromHex(root.GetDERCode())), Picture(root));
     }
 }
 
@@ -146,12 +147,7 @@ TEST(DerCodec, RefusesMalformedInputWithItsMessage) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         TDerNode node;
-        try {
-            node.SetDERCode(c.input);
-            ADD_FAILURE() << "accepted";
-        } catch (const EASN1Error& e) {
-            EXPECT_STREQ(e.what(), c.message);
-        }
+        EXPECT_EQ(kxtest::ErrorText<EASN1Error>([&] { node.SetDERCode(c.input); }), c.message);
     }
 }
 
@@ -204,18 +200,14 @@ TEST(DerCodec, NestingIsLimited) {
 }
 
 TEST(DerCodec, LoadFromBufferChecksTheSizeItIsGiven) {
-    const auto octets = Octets("30030201050500");
+    const auto octets = FromHex("30030201050500");
     TDerNode node;
     EXPECT_EQ(node.LoadFromBuffer(octets.data(), 5), 5);
     // Without a size the caller vouches for one element; the count says where it ended.
     EXPECT_EQ(node.LoadFromBuffer(octets.data(), 0), 5);
     EXPECT_EQ(node.LoadFromBuffer(octets.data() + 5, -1), 2);
-    try {
-        node.LoadFromBuffer(octets.data(), 7);
-        ADD_FAILURE() << "accepted";
-    } catch (const EASN1Error& e) {
-        EXPECT_STREQ(e.what(), "Error: parsed 5 of 7 bytes");
-    }
+    EXPECT_EQ(kxtest::ErrorText<EASN1Error>([&] { node.LoadFromBuffer(octets.data(), 7); }),
+              "Error: parsed 5 of 7 bytes");
     EXPECT_THROW(node.LoadFromBuffer(nullptr, 0), EASN1Error);
     EXPECT_THROW(node.LoadFromBuffer(nullptr, 4), EASN1Error);
 }

@@ -8,7 +8,7 @@
 #include "DerTestSupport.h"
 
 using namespace kx;
-using dertest::Octets;
+using kxtest::FromHex;
 using dertest::Picture;
 
 namespace {
@@ -130,7 +130,7 @@ TEST(DerHostile, OversizedLengthsAndDeepNestingAreRefused) {
         "0483FFFFFF00",        "3080",               "308030803080000000",
         "1FFFFFFFFFFFFFFF7F00", "0481",               "A084000000040201010000",
     };
-    for (const char* hex : cases) EXPECT_FALSE(ParseHostile(Octets(hex))) << hex;
+    for (const char* hex : cases) EXPECT_FALSE(ParseHostile(FromHex(hex))) << hex;
 
     std::vector<uint8_t> deep;
     for (int i = 0; i < 100000; ++i) deep.insert(deep.end(), {0x30, 0x80});
@@ -144,8 +144,8 @@ TEST(DerHostile, OversizedLengthsAndDeepNestingAreRefused) {
 TEST(DerHostile, AnEmptyTagZeroElementInALongerFormCannotHideInIndefiniteContent) {
     // Written back, such an element is 00 00 and would end its parent's content early.
     for (const char* hex : {"3080020000810007017C0000", "30800201001F00000000", "3080308000810000000000"})
-        EXPECT_FALSE(ParseHostile(Octets(hex))) << hex;
+        EXPECT_FALSE(ParseHostile(FromHex(hex))) << hex;
     // In a definite-length content, or with content octets, the same identifier still reads.
     for (const char* hex : {"30050201000000", "3080008101AA0000", "3003008100"})
-        EXPECT_TRUE(ParseHostile(Octets(hex))) << hex;
+        EXPECT_TRUE(ParseHostile(FromHex(hex))) << hex;
 }

@@ -17,6 +17,7 @@ using namespace kx;
 using dertest::Encoding;
 using dertest::OpenSSLPicture;
 using dertest::Picture;
+using kxtest::ToHex;
 
 namespace {
 
@@ -37,16 +38,12 @@ std::vector<uint8_t> I2d(F encode) {
     return octets;
 }
 
-std::string Hex(const std::vector<uint8_t>& octets) {
-    return BytesToHexStr(octets.data(), static_cast<int32_t>(octets.size()));
-}
-
 void ExpectRoundTrip(const std::vector<uint8_t>& der) {
     ASSERT_FALSE(der.empty());
     TDerNode node;
     EXPECT_EQ(node.LoadFromBuffer(der.data(), static_cast<int32_t>(der.size())),
               static_cast<int32_t>(der.size()));
-    EXPECT_EQ(node.GetDERCode(), Hex(der));
+    EXPECT_EQ(node.GetDERCode(), ToHex(der));
     EXPECT_EQ(Picture(node), OpenSSLPicture(der));
 }
 
@@ -126,7 +123,7 @@ TEST_F(GeneratedMaterial, KeysAndCertificatesRoundTrip) {
 
 TEST_F(GeneratedMaterial, EditedCertificateStaysReadableByOpenSSL) {
     TDerNode root;
-    root.SetDERCode(Hex(CertificateDer()));
+    root.SetDERCode(ToHex(CertificateDer()));
     TDerNode* tbs = root.GetChild(0);
     const int32_t extensionsBefore = tbs->GetChild(7)->GetChild(0)->GetChildCount();
 

@@ -1,5 +1,6 @@
 // PEM armour and the file functions: line shape, titles, tolerated and refused text, files, and
 // agreement with OpenSSL's PEM reader.
+#include "TestErrors.h"
 #include <gtest/gtest.h>
 #include <openssl/pem.h>
 
@@ -125,12 +126,8 @@ TEST(DerPem, BodyErrorsPropagate) {
     TDerNode node;
     vcl::TMemoryStream stream;
     PutText(stream, "-----BEGIN X-----\nProc-Type: 4,ENCRYPTED\nAgEF\n-----END X-----\n");
-    try {
-        node.LoadFromPEMStream(&stream);
-        ADD_FAILURE() << "header line accepted";
-    } catch (const ErrorBase64& e) {
-        EXPECT_STREQ(e.what(), "Invalid base64 character code: 0x2d");
-    }
+    EXPECT_EQ(kxtest::ErrorText<ErrorBase64>([&] { node.LoadFromPEMStream(&stream); }),
+              "Invalid base64 character code: 0x2d");
     PutText(stream, "-----BEGIN X-----\nAgEFAA==\n-----END X-----\n");  // 02 01 05 00
     EXPECT_THROW(node.LoadFromPEMStream(&stream), EASN1Error);
     PutText(stream, "-----BEGIN X-----\n====\n-----END X-----\n");  // decodes to nothing
@@ -235,12 +232,7 @@ TEST_F(DerFiles, DerFilesHoldTheWritersEncoding) {
     EXPECT_EQ(LoadDERFromFile(path), "0401CC");
 
     const std::string trailing = WriteFile("trailing.der", HexStrToStr("0401CC00"));
-    try {
-        LoadDERFromFile(trailing);
-        ADD_FAILURE() << "trailing octet accepted";
-    } catch (const EASN1Error& e) {
-        EXPECT_STREQ(e.what(), "Error: parsed 3 of 4 bytes");
-    }
+    EXPECT_EQ(kxtest::ErrorText<EASN1Error>([&] { LoadDERFromFile(trailing); }), "Error: parsed 3 of 4 bytes");
     EXPECT_THROW(LoadDERFromFile(WriteFile("empty.der", "")), EASN1Error);
     EXPECT_THROW(SaveDERToFile(Path("bad.der"), "0402AA"), EASN1Error);
 }

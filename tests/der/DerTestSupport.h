@@ -1,4 +1,4 @@
-// Helpers shared by the DER tests: octets from hex, a textual picture of a parsed tree, and the same
+// Helpers shared by the DER tests: a textual picture of a parsed tree, and the same
 // picture drawn by OpenSSL's own BER reader, so that both readings of an encoding can be compared.
 #pragma once
 
@@ -10,15 +10,14 @@
 
 #include "KXDER.h"
 #include "KXUtils.h"
+#include "TestHex.h"
 
 namespace dertest {
 
-inline std::vector<uint8_t> Octets(const std::string& hex) {
-    const std::string bytes = kx::HexStrToStr(hex);
-    return std::vector<uint8_t>(bytes.begin(), bytes.end());
-}
+using kxtest::FromHex;
+using kxtest::ToHex;
 
-inline std::vector<uint8_t> Encoding(const kx::TDerNode& node) { return Octets(node.GetDERCode()); }
+inline std::vector<uint8_t> Encoding(const kx::TDerNode& node) { return FromHex(node.GetDERCode()); }
 
 // "class.tag{children}" for constructed, "class.tag:HEX" for primitive elements; "*" marks an
 // indefinite length.
@@ -49,7 +48,7 @@ inline bool OpenSSLPicture(const unsigned char*& p, long available, std::string&
     const bool indefinite = ret == 0x21;
     if (indefinite) text += "*";
     if (!(ret & V_ASN1_CONSTRUCTED)) {
-        text.append(":").append(kx::BytesToHexStr(p, static_cast<int32_t>(length)));
+        text.append(":").append(ToHex(p, static_cast<size_t>(length)));
         p += length;
         return true;
     }

@@ -1,5 +1,6 @@
 // Building trees in code: typed values with their default tags, children, levels, unlimited nodes
 // and the module's display text.
+#include "TestErrors.h"
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -156,12 +157,7 @@ TEST(DerTree, DeleteChildDetachesWithoutFreeing) {
 TEST(DerTree, GetChildOutsideTheListRaisesTheListError) {
     TDerNode root;
     root.AddChild();
-    try {
-        root.GetChild(1);
-        ADD_FAILURE() << "no error";
-    } catch (const vcl::EListError& e) {
-        EXPECT_STREQ(e.what(), "List index out of bounds (1)");
-    }
+    EXPECT_EQ(kxtest::ErrorText<vcl::EListError>([&] { root.GetChild(1); }), "List index out of bounds (1)");
     EXPECT_THROW(root.GetChild(-1), vcl::EListError);
 }
 

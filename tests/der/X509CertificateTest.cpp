@@ -1,5 +1,6 @@
 // The certificate component on its own: defaults, the reference encoding, reading every field,
 // names and extensions, refused and malformed input, assignment, the helper link, files and form files.
+#include "TestErrors.h"
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -213,13 +214,9 @@ TEST(X509Certificate, OuterAndInnerAlgorithmsThatDifferRaiseAfterLoadingEverythi
     root.SetDERCode(SampleCertificateHex);
     root.GetChild(1)->GetChild(0)->SetOIDVal(OIDSHA1WithRSA);
     TKX_X509Certificate cert(nullptr);
-    try {
-        cert.SetDERCode(root.GetDERCode());
-        FAIL() << "no error";
-    } catch (const kx::ErrorCipher& e) {
-        EXPECT_STREQ(e.what(), "Disparity in external and internal signing algorithms "
-                               "('1.2.840.113549.1.1.5' <> '1.2.840.113549.1.1.4')");
-    }
+    ASSERT_EQ(kxtest::ErrorText<kx::ErrorCipher>([&] { cert.SetDERCode(root.GetDERCode()); }),
+              "Disparity in external and internal signing algorithms "
+              "('1.2.840.113549.1.1.5' <> '1.2.840.113549.1.1.4')");
     EXPECT_EQ(cert.GetSignatureAlgorithm(), OIDSHA1WithRSA);
     EXPECT_EQ(cert.GetSignature(), OIDMD5WithRSA);
     EXPECT_EQ(cert.GetSignatureValue(), "ABCD");

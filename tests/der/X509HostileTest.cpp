@@ -44,7 +44,7 @@ std::vector<std::vector<uint8_t>> Seeds() {
     cert.SetSigningHelper(&signer);
     cert.UpdateSignature();
     cert.SetSigningHelper(nullptr);
-    return {Octets(SampleCertificateHex), Octets(cert.GetDERCode())};
+    return {FromHex(SampleCertificateHex), FromHex(cert.GetDERCode())};
 }
 
 TEST(X509Hostile, EveryTruncationIsRefusedCleanly) {

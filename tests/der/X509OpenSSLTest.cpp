@@ -28,7 +28,7 @@ std::vector<String> ExtensionLines(const X509* x) {
         X509_EXTENSION* extension = X509_get_ext(x, i);
         const ASN1_OCTET_STRING* data = X509_EXTENSION_get_data(extension);
         lines.SetValue(ObjectText(X509_EXTENSION_get_object(extension)),
-                       Hex(ASN1_STRING_get0_data(data), ASN1_STRING_length(data)) +
+                       ToHex(ASN1_STRING_get0_data(data), ASN1_STRING_length(data)) +
                            (X509_EXTENSION_get_critical(extension) ? "FF" : "00"));
     }
     return Lines(&lines);
@@ -47,13 +47,13 @@ void ExpectSameAsOpenSSL(const TKX_X509Certificate& cert, const X509* x) {
     X509_PUBKEY_get0_param(&keyAlgorithm, nullptr, nullptr, nullptr, X509_get_X509_PUBKEY(x));
     EXPECT_EQ(cert.GetPublicKeyAlgorithm(), ObjectText(keyAlgorithm));
     const ASN1_BIT_STRING* keyBits = X509_get0_pubkey_bitstr(x);
-    EXPECT_EQ(cert.GetPublicKeyBitValue(), Hex(ASN1_STRING_get0_data(keyBits), ASN1_STRING_length(keyBits)));
+    EXPECT_EQ(cert.GetPublicKeyBitValue(), ToHex(ASN1_STRING_get0_data(keyBits), ASN1_STRING_length(keyBits)));
     EXPECT_EQ(Lines(cert.GetExtensions()), ExtensionLines(x));
     const ASN1_BIT_STRING* signature = nullptr;
     const X509_ALGOR* signatureAlgorithm = nullptr;
     X509_get0_signature(&signature, &signatureAlgorithm, x);
     EXPECT_EQ(cert.GetSignatureAlgorithm(), AlgorithmOID(signatureAlgorithm));
-    EXPECT_EQ(cert.GetSignatureValue(), Hex(ASN1_STRING_get0_data(signature), ASN1_STRING_length(signature)));
+    EXPECT_EQ(cert.GetSignatureValue(), ToHex(ASN1_STRING_get0_data(signature), ASN1_STRING_length(signature)));
 }
 
 TEST(X509OpenSSL, OpenSSLReadsWhatTheKitWrites) {
@@ -79,13 +79,13 @@ TEST(X509OpenSSL, OpenSSLReadsWhatTheKitWrites) {
     signedCert.SetSigningHelper(nullptr);
 
     for (TKX_X509Certificate* cert : {&sample, &emptyNames, &versionOne, &signedCert}) {
-        const std::vector<uint8_t> der = Octets(cert->GetDERCode());
+        const std::vector<uint8_t> der = FromHex(cert->GetDERCode());
         X509Ptr x = ReadX509(der);
         ASSERT_TRUE(x) << cert->GetDERCode();
         ExpectSameAsOpenSSL(*cert, x.get());
     }
-    EXPECT_EQ(X509_NAME_entry_count(X509_get_subject_name(ReadX509(Octets(emptyNames.GetDERCode())).get())), 0);
-    EXPECT_EQ(X509_verify(ReadX509(Octets(signedCert.GetDERCode())).get(), key.get()), 1);
+    EXPECT_EQ(X509_NAME_entry_count(X509_get_subject_name(ReadX509(FromHex(emptyNames.GetDERCode())).get())), 0);
+    EXPECT_EQ(X509_verify(ReadX509(FromHex(signedCert.GetDERCode())).get(), key.get()), 1);
 }
 
 TEST(X509OpenSSL, SystemCertificatesLoadWithTheValuesOpenSSLReports) {

@@ -5,6 +5,7 @@
 #include <openssl/core_names.h>
 
 #include "KXCryptoComp.h"
+#include "TestErrors.h"
 #include "X509TestSupport.h"
 
 namespace {
@@ -12,15 +13,6 @@ namespace {
 using kx::String;
 using kx::TKX_X509Certificate;
 using namespace x509test;
-
-String ErrorOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const vcl::Exception& e) {
-        return e.what();
-    }
-    return "no error";
-}
 
 String NumberHex(EVP_PKEY* key, const char* name) {
     BIGNUM* bn = nullptr;
@@ -46,7 +38,7 @@ void FillUnsigned(TKX_X509Certificate& cert) {
 }
 
 bool OpenSSLVerifies(const TKX_X509Certificate& cert, EVP_PKEY* key) {
-    X509Ptr x = ReadX509(Octets(cert.GetDERCode()));
+    X509Ptr x = ReadX509(FromHex(cert.GetDERCode()));
     return x && X509_verify(x.get(), key) == 1;
 }
 
@@ -79,7 +71,7 @@ TEST_F(X509Signing, UpdateSignatureRefusesAMissingOrIncompleteHelper) {
         FillUnsigned(cert);
         cert.SetSigningHelper(c.helper);
         const String before = cert.GetDERCode();
-        EXPECT_EQ(ErrorOf([&] { cert.UpdateSignature(); }), c.message);
+        EXPECT_EQ(kxtest::ErrorText<vcl::Exception>([&] { cert.UpdateSignature(); }), c.message);
         EXPECT_EQ(cert.GetDERCode(), before);  // nothing copied from a refused helper
         cert.SetSigningHelper(nullptr);
     }
@@ -112,7 +104,8 @@ TEST_F(X509Signing, HelperErrorsPropagateAfterTheCopy) {
     TKX_X509Certificate cert(nullptr);
     FillUnsigned(cert);
     cert.SetSigningHelper(&helper);
-    EXPECT_EQ(ErrorOf([&] { cert.UpdateSignature(); }), "RSA1 is not ready to sign, must have valid private key");
+    EXPECT_EQ(kxtest::ErrorText<vcl::Exception>([&] { cert.UpdateSignature(); }),
+              "RSA1 is not ready to sign, must have valid private key");
     cert.SetSigningHelper(nullptr);
     EXPECT_EQ(cert.GetSignature(), helper.GetSignatureAlgorithm());
     EXPECT_EQ(cert.GetSignatureAlgorithm(), helper.GetSignatureAlgorithm());
@@ -124,7 +117,8 @@ TEST_F(X509Signing, VerifySignatureRefusesAnUnknownPublicKeyAlgorithm) {
     TKX_X509Certificate cert(nullptr);
     FillUnsigned(cert);
     cert.SetPublicKeyAlgorithm("1.2.3.4");
-    EXPECT_EQ(ErrorOf([&] { cert.VerifySignature(); }), "Unknown or unsupported public key algorithm: '1.2.3.4'");
+    EXPECT_EQ(kxtest::ErrorText<vcl::Exception>([&] { cert.VerifySignature(); }),
+              "Unknown or unsupported public key algorithm: '1.2.3.4'");
 }
 
 TEST_F(X509Signing, VerifierIsNamedInItsErrors) {
@@ -132,7 +126,7 @@ TEST_F(X509Signing, VerifierIsNamedInItsErrors) {
         TKX_X509Certificate cert(nullptr);
         FillUnsigned(cert);
         cert.SetPublicKeyAlgorithm(algorithm);
-        EXPECT_EQ(ErrorOf([&] { cert.VerifySignature(); }),
+        EXPECT_EQ(kxtest::ErrorText<vcl::Exception>([&] { cert.VerifySignature(); }),
                   "VerifyingHelper is not ready to verify signature, must have valid public key");
     }
 }
@@ -150,7 +144,8 @@ TEST_F(X509Signing, VerifySignatureAcceptsASignatureMadeByOpenSSL) {
     EXPECT_EQ(cert.GetSignatureAlgorithm(), OIDMD5WithRSA);  // named after the digest in the signature
 
     cert.SetSerialNumber("1F2E3D4D");
-    EXPECT_EQ(ErrorOf([&] { cert.VerifySignature(); }), "RSA verify error: 'VerifyingHelper'");
+    EXPECT_EQ(kxtest::ErrorText<vcl::Exception>([&] { cert.VerifySignature(); }),
+              "RSA verify error: 'VerifyingHelper'");
 }
 
 TEST_F(X509Signing, RSAHelperSignsWhatOpenSSLAndTheVerifierAccept) {
@@ -168,7 +163,8 @@ TEST_F(X509Signing, RSAHelperSignsWhatOpenSSLAndTheVerifierAccept) {
     EXPECT_TRUE(OpenSSLVerifies(cert, Key));
     cert.VerifySignature();
     cert.SetSerialNumber("01");
-    EXPECT_EQ(ErrorOf([&] { cert.VerifySignature(); }), "RSA verify error: 'VerifyingHelper'");
+    EXPECT_EQ(kxtest::ErrorText<vcl::Exception>([&] { cert.VerifySignature(); }),
+              "RSA verify error: 'VerifyingHelper'");
     EXPECT_EQ(cert.GetSignatureAlgorithm(), OIDMD5WithRSA);  // a failed check changes nothing
 }
 
@@ -191,7 +187,7 @@ TEST_F(X509Signing, KitDigestsAndOtherKeys) {
     other.AssignPublicKey(NumberHex(otherKey, OSSL_PKEY_PARAM_RSA_N), NumberHex(otherKey, OSSL_PKEY_PARAM_RSA_E));
     EVP_PKEY_free(otherKey);
     cert.SetPublicKeyBitValue(other.GetPublicKeyBitValue());
-    EXPECT_NE(ErrorOf([&] { cert.VerifySignature(); }), "no error");
+    EXPECT_NE(kxtest::ErrorText<vcl::Exception>([&] { cert.VerifySignature(); }), "no error");
 }
 
 }  // namespace
@@ -227,9 +223,10 @@ TEST_F(X509Signing, EveryChangedFieldBreaksTheSignature) {
         cert.VerifySignature();
         change(cert);
         if (cert.GetPublicKeyBitValue() == publicKey) {
-            EXPECT_EQ(ErrorOf([&] { cert.VerifySignature(); }), "RSA verify error: 'VerifyingHelper'") << field;
+            EXPECT_EQ(kxtest::ErrorText<vcl::Exception>([&] { cert.VerifySignature(); }),
+                      "RSA verify error: 'VerifyingHelper'") << field;
         } else {
-            EXPECT_NE(ErrorOf([&] { cert.VerifySignature(); }), "no error") << field;
+            EXPECT_NE(kxtest::ErrorText<vcl::Exception>([&] { cert.VerifySignature(); }), "no error") << field;
         }
     }
 }

@@ -15,6 +15,7 @@
 
 #include "KXUtils.h"
 #include "KXX509.h"
+#include "TestHex.h"
 
 namespace x509test {
 
@@ -49,12 +50,8 @@ inline void FillSampleCertificate(kx::TKX_X509Certificate& cert) {
     cert.SetSignatureValue("ABCD");
 }
 
-inline std::vector<uint8_t> Octets(const String& hex) {
-    const String bytes = kx::HexStrToStr(hex);
-    return std::vector<uint8_t>(bytes.begin(), bytes.end());
-}
-
-inline String Hex(const unsigned char* data, int length) { return kx::BytesToHexStr(data, length); }
+using kxtest::FromHex;
+using kxtest::ToHex;
 
 struct X509Free {
     void operator()(X509* x) const { X509_free(x); }
@@ -93,7 +90,7 @@ inline String IntegerContentHex(const ASN1_INTEGER* value) {
     long contentLength = 0;
     int tag = 0, cls = 0;
     ASN1_get_object(&p, &contentLength, &tag, &cls, length);
-    const String hex = Hex(p, static_cast<int>(contentLength));
+    const String hex = ToHex(p, static_cast<size_t>(contentLength));
     OPENSSL_free(der);
     return hex;
 }

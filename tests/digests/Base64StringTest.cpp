@@ -1,4 +1,5 @@
 // The shortcuts between Base64 text and hex strings.
+#include "TestErrors.h"
 #include <gtest/gtest.h>
 
 #include "Base64.h"
@@ -32,12 +33,8 @@ TEST(Base64Strings, DecodingSkipsLineBreaks) {
 
 TEST(Base64Strings, MalformedInputRaisesTheMatchingError) {
     EXPECT_THROW(kx::Base64EncodeHexString("66G6"), vcl::EConvertError);
-    try {
-        kx::Base64DecodeString("QUJD!");
-        ADD_FAILURE() << "no ErrorBase64";
-    } catch (const kx::ErrorBase64& e) {
-        EXPECT_STREQ(e.what(), "Invalid base64 character code: 0x21");
-    }
+    EXPECT_EQ(kxtest::ErrorText<kx::ErrorBase64>([&] { kx::Base64DecodeString("QUJD!"); }),
+              "Invalid base64 character code: 0x21");
 }
 
 }  // namespace

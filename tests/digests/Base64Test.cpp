@@ -7,15 +7,15 @@
 #include <openssl/evp.h>
 
 #include <cstdint>
-#include <fstream>
 #include <limits>
 #include <memory>
 #include <random>
-#include <regex>
 #include <string>
 #include <vector>
 
 #include "Base64.h"
+#include "TestErrors.h"
+#include "TestVectors.h"
 
 namespace {
 
@@ -56,24 +56,18 @@ Bytes ToBytes(const std::string& s) { return Bytes(s.begin(), s.end()); }
 // ---- Published vectors and sizes ----------------------------------------------------------------
 
 TEST(Base64, ReproducesTheRfc4648Vectors) {
-    std::ifstream in(std::string(KX_TESTDATA_DIR) + "/digests/rfc4648_test_vectors.txt");
-    ASSERT_TRUE(in);
-    const std::regex vector(R"(^BASE64 \"(.*)\" \"(.*)\"$)");
-    int checked = 0;
-    for (std::string line; std::getline(in, line);) {
-        std::smatch m;
-        if (!std::regex_match(line, m, vector)) continue;
-        SCOPED_TRACE(line);
-        const Bytes data = ToBytes(m[1]);
-        const std::string text = m[2];
+    const auto vectors = kxtest::ReadVectors("digests/rfc4648_test_vectors.txt", "BASE64");
+    EXPECT_EQ(vectors.size(), 7u);
+    for (const kxtest::TVector& v : vectors) {
+        SCOPED_TRACE(v.where);
+        const Bytes data = ToBytes(v["In"]);
+        const std::string text = v["Out"];
         EXPECT_EQ(Encode(data), text);
         const TDecoded decoded = DecodeIntoExactBuffer(text);
         EXPECT_TRUE(decoded.fitted);
         EXPECT_EQ(decoded.size, data.size());
         EXPECT_EQ(decoded.bytes, data);
-        ++checked;
     }
-    EXPECT_EQ(checked, 7);
 }
 
 TEST(Base64, EncodedSizeIsFourCharactersPerStartedGroupOfThree) {
@@ -235,14 +229,13 @@ TEST(Base64, InvalidCharacterIsReportedWithItsCodeAfterTheBytesBeforeIt) {
         auto buffer = std::make_unique<uint8_t[]>(size);
         std::fill_n(buffer.get(), size, '#');
         uint32_t reported = 0;
-        try {
-            kx::Base64Decode(c.text.data(), static_cast<uint32_t>(c.text.size()), buffer.get(), size, reported);
-            ADD_FAILURE() << "no ErrorBase64";
-        } catch (const kx::ErrorBase64& e) {
-            EXPECT_EQ(e.Message(), c.message);
-            const std::string before(c.decodedBefore);
-            EXPECT_EQ(std::string(buffer.get(), buffer.get() + before.size()), before);
-        }
+        EXPECT_EQ(kxtest::ErrorText<kx::ErrorBase64>([&] {
+                      kx::Base64Decode(c.text.data(), static_cast<uint32_t>(c.text.size()), buffer.get(), size,
+                                       reported);
+                  }),
+                  c.message);
+        const std::string before(c.decodedBefore);
+        EXPECT_EQ(std::string(buffer.get(), buffer.get() + before.size()), before);
         EXPECT_EQ(reported, size);
     }
 }

@@ -1,3 +1,4 @@
+#include "TestErrors.h"
 #include "TestFiles.h"
 #include <gtest/gtest.h>
 
@@ -145,12 +146,7 @@ TEST(Base64Coding, StringsStreamsAndFiles) {
         vcl::TFileStream f(path, vcl::fmCreate);
         f.WriteBuffer("Zm9v*mFy", 8);
     }
-    try {
-        coding.DecodeFile(path);
-        FAIL();
-    } catch (const ErrorBase64& e) {
-        EXPECT_STREQ(e.what(), "Invalid base64 character code: 0x2a");
-    }
+    ASSERT_EQ(kxtest::ErrorText<ErrorBase64>([&] { coding.DecodeFile(path); }), "Invalid base64 character code: 0x2a");
     {
         vcl::TFileStream f(path, vcl::fmCreate);
         f.WriteBuffer("Zm9vYmFy\r\n", 10);

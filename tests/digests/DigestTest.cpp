@@ -11,9 +11,7 @@
 #include <sys/mman.h>
 
 #include <cstdint>
-#include <fstream>
 #include <random>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -25,10 +23,11 @@
 #include "SHA1.h"
 #include "SHA1Blocks.h"
 #include "BlockDigest.h"
+#include "TestVectors.h"
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
+using kxtest::Bytes;
 
 struct TDigestAlgorithm {
     const char* name;  // as the vector files name it
@@ -64,71 +63,37 @@ const TDigestAlgorithm& Algorithm(const std::string& name) {
     throw std::runtime_error("no digest named " + name);
 }
 
-std::string Hex(const Bytes& bytes) {
-    static const char digits[] = "0123456789abcdef";
-    std::string hex;
-    for (uint8_t b : bytes) hex += {digits[b >> 4], digits[b & 15]};
-    return hex;
-}
-
-Bytes FromHex(const std::string& hex) {
-    Bytes bytes;
-    for (size_t i = 0; i + 1 < hex.size(); i += 2) bytes.push_back(static_cast<uint8_t>(std::stoi(hex.substr(i, 2), nullptr, 16)));
-    return bytes;
-}
-
-std::vector<std::string> ReadLines(const std::string& fileName) {
-    std::ifstream in(std::string(KX_TESTDATA_DIR) + "/digests/" + fileName);
-    if (!in) throw std::runtime_error("cannot open " + fileName);
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(in, line);) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        lines.push_back(line);
-    }
-    return lines;
-}
+std::string Hex(const Bytes& bytes) { return kxtest::ToHex(bytes, kxtest::HexCase::Lower); }
 
 // ---- Published vectors --------------------------------------------------------------------------
 
-// Lines `ALGORITHM <count> "<text>" <hex digest>`: the message is the text repeated count times.
+// One section per digest; a vector's message is its Text repeated Repeat times.
 class PublishedVectors : public testing::TestWithParam<const char*> {};
 
 TEST_P(PublishedVectors, EveryVectorOfTheFileIsReproduced) {
-    const std::regex vector(R"(^(\w+) (\d+) \"(.*)\" ([0-9a-f]+)$)");
-    int checked = 0;
-    for (const std::string& line : ReadLines(GetParam())) {
-        std::smatch m;
-        if (!std::regex_match(line, m, vector)) continue;
+    const auto vectors = kxtest::ReadVectors(std::string("digests/") + GetParam());
+    ASSERT_FALSE(vectors.empty());
+    for (const kxtest::TVector& v : vectors) {
         std::string message;
-        for (int i = std::stoi(m[2]); i > 0; --i) message += m[3];
-        SCOPED_TRACE(line.substr(0, 80));
-        EXPECT_EQ(Hex(Algorithm(m[1]).kit(message.data(), static_cast<uint32_t>(message.size()))), m[4].str());
-        ++checked;
+        for (int i = v.Number("Repeat"); i > 0; --i) message += v["Text"];
+        SCOPED_TRACE(v.where);
+        EXPECT_EQ(Hex(Algorithm(v.section).kit(message.data(), static_cast<uint32_t>(message.size()))), v["Digest"]);
     }
-    EXPECT_GT(checked, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Digests, PublishedVectors,
                          testing::Values("md2_md4_md5_rfc_test_suites.txt", "sha1_fips180-1_vectors.txt",
                                          "ripemd160_vectors.txt"));
 
-// NIST's byte-oriented SHA-1 messages of 0 to 6400 bytes ("Message:" and "Digest:" lines).
+// NIST's byte-oriented SHA-1 messages of 0 to 6400 bytes.
 TEST(SHA1, ReproducesTheNistByteMessages) {
-    const std::string message = "Message: ", digest = "Digest: ";
-    Bytes data;
-    int checked = 0;
-    for (const std::string& line : ReadLines("sha1_cavp_byte_messages.txt")) {
-        if (line.starts_with(message)) {
-            const std::string body = line.substr(message.size());
-            data = body == "\"\"" ? Bytes{} : FromHex(body);
-        } else if (line.starts_with(digest)) {
-            SCOPED_TRACE("message of " + std::to_string(data.size()) + " bytes");
-            EXPECT_EQ(Hex(KitDigest<kx::ExtractDigestSHA1>(data.data(), static_cast<uint32_t>(data.size()))),
-                      line.substr(digest.size()));
-            ++checked;
-        }
+    const auto vectors = kxtest::ReadVectors("digests/sha1_cavp_byte_messages.txt");
+    EXPECT_EQ(vectors.size(), 129u);
+    for (const kxtest::TVector& v : vectors) {
+        const Bytes data = v.Hex("Message");
+        SCOPED_TRACE("message of " + std::to_string(data.size()) + " bytes");
+        EXPECT_EQ(Hex(KitDigest<kx::ExtractDigestSHA1>(data.data(), static_cast<uint32_t>(data.size()))), v["Digest"]);
     }
-    EXPECT_EQ(checked, 129);
 }
 
 // ---- Crypto++ on random messages ----------------------------------------------------------------

@@ -1,5 +1,6 @@
 // Hex strings: known cases, the odd-length and reverse rules, the conversion error, and comparison
 // with OpenSSL's hex codec on random data, also for hostile text.
+#include "TestErrors.h"
 #include <gtest/gtest.h>
 #include <openssl/crypto.h>
 
@@ -104,12 +105,7 @@ TEST(HexStrToBytes, BadPairRaisesConversionErrorNamingThePairAfterWritingTheGood
     };
     for (const auto& c : cases) {
         uint8_t dest[4] = {0, 0, 0, 0};
-        try {
-            HexStrToBytes(c.hex, dest);
-            ADD_FAILURE() << "no error for " << c.hex;
-        } catch (const vcl::EConvertError& e) {
-            EXPECT_EQ(e.Message(), c.message);
-        }
+        EXPECT_EQ(kxtest::ErrorText<vcl::EConvertError>([&] { HexStrToBytes(c.hex, dest); }), c.message);
     }
     uint8_t dest[3] = {0, 0, 0};
     EXPECT_THROW(HexStrToBytes("AABBx", dest), vcl::EConvertError);

@@ -12,27 +12,15 @@
 #include <vector>
 
 #include "KXUtils.h"
+#include "TestErrors.h"
+#include "TestHex.h"
 
 using namespace kx;
 
 namespace {
 
-std::string Hex(const uint8_t* data, size_t count) {
-    static const char digits[] = "0123456789ABCDEF";
-    std::string hex;
-    for (size_t i = 0; i < count; ++i) {
-        hex += digits[data[i] >> 4];
-        hex += digits[data[i] & 15];
-    }
-    return hex;
-}
-
-std::vector<uint8_t> Unhex(const std::string& hex) {
-    std::vector<uint8_t> bytes;
-    for (size_t i = 0; i + 1 < hex.size(); i += 2)
-        bytes.push_back(static_cast<uint8_t>(std::stoi(hex.substr(i, 2), nullptr, 16)));
-    return bytes;
-}
+using kxtest::FromHex;
+using kxtest::ToHex;
 
 // OpenSSL's DER content octets for a dotted text, or nothing when OpenSSL refuses the text.
 std::optional<std::string> OpenSSLEncode(const std::string& text) {
@@ -45,7 +33,7 @@ std::optional<std::string> OpenSSLEncode(const std::string& text) {
     ASN1_OBJECT_free(object);
     size_t header = 2;  // tag 06 and a short length, or a long length's count of octets
     if (der[1] & 0x80) header += der[1] & 0x7F;
-    return Hex(der.data() + header, der.size() - header);
+    return ToHex(der.data() + header, der.size() - header);
 }
 
 // OpenSSL's dotted text of DER content octets, or nothing when OpenSSL refuses them.
@@ -171,12 +159,8 @@ TEST(OIDStrToHexStr, ArcAbove32BitsRaisesTheConversionErrorForTheArc) {
         {"1.99999999999999999999999.1", "99999999999999999999999"},
     };
     for (const auto& [text, arc] : cases) {
-        try {
-            OIDStrToHexStr(text);
-            ADD_FAILURE() << "no error for " << text;
-        } catch (const vcl::EConvertError& e) {
-            EXPECT_EQ(e.Message(), "'" + arc + "' is not a valid integer value");
-        }
+        EXPECT_EQ(kxtest::ErrorText<vcl::EConvertError>([&] { OIDStrToHexStr(text); }),
+                  "'" + arc + "' is not a valid integer value");
     }
     // Text that fails before reaching the large arc is merely malformed.
     EXPECT_EQ(OIDStrToHexStr("1..2147483648"), "");
@@ -220,7 +204,7 @@ TEST(BytesToOIDStr, DecodesContentOctets) {
         {"2A9FFFFFFF7F", "1.2.-1"},           // whose higher bits fall out
     };
     for (const auto& [hex, text] : cases) {
-        const auto bytes = Unhex(hex);
+        const auto bytes = FromHex(hex);
         EXPECT_EQ(BytesToOIDStr(bytes.data(), static_cast<int32_t>(bytes.size())), text) << hex;
     }
     const uint8_t one[] = {0x2A};
@@ -263,7 +247,7 @@ TEST(ObjectIdentifiers, RealIdentifiersMatchOpenSSL) {
         ASSERT_TRUE(expected) << oid;
         const std::string hex = OIDStrToHexStr(oid);
         EXPECT_EQ(hex, *expected) << oid;
-        const auto bytes = Unhex(hex);
+        const auto bytes = FromHex(hex);
         EXPECT_EQ(BytesToOIDStr(bytes.data(), static_cast<int32_t>(bytes.size())), oid);
     }
 }
@@ -276,7 +260,7 @@ TEST(ObjectIdentifiers, RandomIdentifiersMatchOpenSSLBothWays) {
         ASSERT_TRUE(expected) << oid;
         const std::string hex = OIDStrToHexStr(oid);
         ASSERT_EQ(hex, *expected) << oid;
-        const auto bytes = Unhex(hex);
+        const auto bytes = FromHex(hex);
         ASSERT_EQ(BytesToOIDStr(bytes.data(), static_cast<int32_t>(bytes.size())), oid);
         ASSERT_EQ(OpenSSLDecode(bytes), oid);
     }
@@ -301,7 +285,7 @@ TEST(BytesToOIDStr, HostileOctetsAgreeWithOpenSSLWhereBothApply) {
         const auto expected =
             OpenSSLDecode(std::vector<uint8_t>(buffer.get(), buffer.get() + count));
         if (expected && ArcsInKitRange(*expected)) {
-            ASSERT_EQ(text, *expected) << Hex(buffer.get(), count);
+            ASSERT_EQ(text, *expected) << ToHex(buffer.get(), count);
             ++compared;
         }
     }

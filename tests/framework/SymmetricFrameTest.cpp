@@ -1,4 +1,5 @@
 // The cryptography and symmetric frames, driven through the DES component.
+#include "TestErrors.h"
 #include "TestFiles.h"
 #include <gtest/gtest.h>
 
@@ -162,18 +163,10 @@ TEST_F(SymmetricFrame, ReadinessIsCheckedBeforeAnyEvent) {
     int events = 0;
     Cipher->SetOnBeforeEncrypt([&](vcl::TObject*) { ++events; });
     Cipher->SetOnBeforeDecrypt([&](vcl::TObject*) { ++events; });
-    try {
-        Cipher->EncryptString("abc");
-        FAIL();
-    } catch (const ErrorCipher& e) {
-        EXPECT_STREQ(e.what(), "DES1 is not ready to encrypt, must have valid key");
-    }
-    try {
-        Cipher->DecryptHexString("00");
-        FAIL();
-    } catch (const ErrorCipher& e) {
-        EXPECT_STREQ(e.what(), "DES1 is not ready to decrypt, must have valid key");
-    }
+    ASSERT_EQ(kxtest::ErrorText<ErrorCipher>([&] { Cipher->EncryptString("abc"); }),
+              "DES1 is not ready to encrypt, must have valid key");
+    ASSERT_EQ(kxtest::ErrorText<ErrorCipher>([&] { Cipher->DecryptHexString("00"); }),
+              "DES1 is not ready to decrypt, must have valid key");
     EXPECT_EQ(events, 0);
     Cipher->SetKeyHexStr("0123456789ABCDEF0123456789ABCDEF0123456789ABCDEF");
     EXPECT_TRUE(Cipher->IsReadyToEncrypt());
@@ -201,12 +194,7 @@ TEST_F(SymmetricFrame, KeyErrorsCarryExactMessagesAndKeepThePreviousKey) {
         {[&] { Cipher->SetCipherQuant(1); Cipher->GenerateKeys(16); }, "Key length must be equal to 1 * 8 = 8 bytes"},
     };
     for (const auto& c : cases) {
-        try {
-            c.change();
-            ADD_FAILURE() << c.message;
-        } catch (const ErrorCipher& e) {
-            EXPECT_STREQ(e.what(), c.message);
-        }
+        EXPECT_EQ(kxtest::ErrorText<ErrorCipher>([&] { c.change(); }), c.message);
         Cipher->SetCipherQuant(1);
         EXPECT_EQ(Cipher->GetKeyHexStr(), "0123456789ABCDEF");
         EXPECT_EQ(Cipher->EncryptString("12345678"), before);
@@ -214,12 +202,8 @@ TEST_F(SymmetricFrame, KeyErrorsCarryExactMessagesAndKeepThePreviousKey) {
     EXPECT_EQ(changes, 0);
 
     Cipher->SetOnPostValidateKey([](vcl::TObject*, const void*, int32_t length, bool& valid) { valid = length != 8; });
-    try {
-        Cipher->SetKeyHexStr("FEDCBA9876543210");
-        FAIL();
-    } catch (const ErrorCipher& e) {
-        EXPECT_STREQ(e.what(), "Key considered invalid by application");
-    }
+    ASSERT_EQ(kxtest::ErrorText<ErrorCipher>([&] { Cipher->SetKeyHexStr("FEDCBA9876543210"); }),
+              "Key considered invalid by application");
     EXPECT_EQ(Cipher->EncryptString("12345678"), before);
 }
 

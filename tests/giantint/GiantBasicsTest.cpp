@@ -39,7 +39,7 @@ TEST(GiantPool, ExceptionInsideAFunctionGivesItsTemporariesBack) {
     // gtodivisor takes its temporaries before the division by zero refuses the divisor.
     GiantPtr zero = MakeGiant();
     PoolDepthProbe probe;
-    ExpectGiantError([&] { gtodivisor(zero.get()); }, "Zero division in divg");
+    EXPECT_EQ(kxtest::ErrorText<EGiantIntError>([&] { gtodivisor(zero.get()); }), "Zero division in divg");
     EXPECT_TRUE(probe.Unchanged());
 }
 
@@ -73,7 +73,7 @@ TEST(GiantAssign, SmallIntegersRoundTrip) {
 
 TEST(GiantAssign, GtoiRefusesTwoDigits) {
     GiantPtr g = GiantOf(Mpz("100000000"));
-    ExpectGiantError([&] { gtoi(g.get()); }, "Giant too large for gtoi");
+    EXPECT_EQ(kxtest::ErrorText<EGiantIntError>([&] { gtoi(g.get()); }), "Giant too large for gtoi");
 }
 
 TEST(GiantAssign, GtogZeroesTheDestinationsOldDigits) {
@@ -111,8 +111,10 @@ TEST(GiantAssign, BytesInBothOrders) {
 TEST(GiantAssign, BytesUpToTheRecordsCapacity) {
     std::vector<uint8_t> bytes(4097, 0xA5);
     GiantPtr g = MakeGiant();
-    ExpectGiantError([&] { pbtog(bytes.data(), 4097, g.get(), false); }, "Assignment overflow in pbtog");
-    ExpectGiantError([&] { pbtog(bytes.data(), -4097, g.get(), false); }, "Assignment overflow in pbtog");
+    EXPECT_EQ(kxtest::ErrorText<EGiantIntError>([&] { pbtog(bytes.data(), 4097, g.get(), false); }),
+              "Assignment overflow in pbtog");
+    EXPECT_EQ(kxtest::ErrorText<EGiantIntError>([&] { pbtog(bytes.data(), -4097, g.get(), false); }),
+              "Assignment overflow in pbtog");
     pbtog(bytes.data(), 4096, g.get(), true);
     EXPECT_EQ(g->sign, 1024);
     EXPECT_EQ(g->digits[1023], 0xA5A5A5A5u);
@@ -261,10 +263,10 @@ TEST(GiantMeasure, LengthFieldsBeyondTheRecordAreRefused) {
         GiantPtr g = MakeGiant();
         GiantPtr one = GiantOf(1);
         g->sign = bad;
-        ExpectGiantError([&] { bitlen(g.get()); }, "Giant length out of range");
-        ExpectGiantError([&] { addg(one.get(), g.get()); }, "Giant length out of range");
-        ExpectGiantError([&] { gtog(g.get(), one.get()); }, "Giant length out of range");
-        ExpectGiantError([&] { justg(g.get()); }, "Giant length out of range");
+        EXPECT_EQ(kxtest::ErrorText<EGiantIntError>([&] { bitlen(g.get()); }), "Giant length out of range");
+        EXPECT_EQ(kxtest::ErrorText<EGiantIntError>([&] { addg(one.get(), g.get()); }), "Giant length out of range");
+        EXPECT_EQ(kxtest::ErrorText<EGiantIntError>([&] { gtog(g.get(), one.get()); }), "Giant length out of range");
+        EXPECT_EQ(kxtest::ErrorText<EGiantIntError>([&] { justg(g.get()); }), "Giant length out of range");
     }
 }
 
@@ -307,8 +309,8 @@ TEST(GiantShift, LeftShiftCountsASpareDigit) {
     GiantPtr g = MakeGiant();
     pdwtog(words.data(), 1000, g.get());
     // 1000 + 24 + 1 > 1024; 1000 + 23 + 1 is still within the record.
-    ExpectGiantError([&] { shlg(24 * 32, g.get()); }, "Left shift overflow");
-    ExpectGiantError([&] { shrg(-24 * 32, g.get()); }, "Left shift overflow");
+    EXPECT_EQ(kxtest::ErrorText<EGiantIntError>([&] { shlg(24 * 32, g.get()); }), "Left shift overflow");
+    EXPECT_EQ(kxtest::ErrorText<EGiantIntError>([&] { shrg(-24 * 32, g.get()); }), "Left shift overflow");
     shlg(23 * 32, g.get());
     EXPECT_EQ(g->sign, 1023);
     EXPECT_EQ(g->digits[22], 0u);
@@ -411,11 +413,11 @@ protected:
 TEST_F(GiantCapacity, SumsThatFitAndSumsThatDoNot) {
     GiantPtr full = Ones(1024);
     GiantPtr one = GiantOf(1);
-    ExpectGiantError([&] { addg(one.get(), full.get()); }, "Overflow in normal_addg");
+    EXPECT_EQ(kxtest::ErrorText<EGiantIntError>([&] { addg(one.get(), full.get()); }), "Overflow in normal_addg");
     full = Ones(1024);
     GiantPtr minusOne = GiantOf(-1);
     negg(full.get());
-    ExpectGiantError([&] { subg(one.get(), full.get()); }, "Overflow in normal_addg");
+    EXPECT_EQ(kxtest::ErrorText<EGiantIntError>([&] { subg(one.get(), full.get()); }), "Overflow in normal_addg");
     full = Ones(1024);
     addg(minusOne.get(), full.get());
     EXPECT_EQ(full->digits[0], 0xFFFFFFFEu);
@@ -428,10 +430,12 @@ TEST_F(GiantCapacity, ProductsThatFitAndProductsThatDoNot) {
     GiantPtr full = Ones(1024);
     mulg(one.get(), full.get());  // 1024 + 1 digits in, 1024 out
     EXPECT_EQ(full->sign, 1024);
-    ExpectGiantError([&] { mulg(two.get(), full.get()); }, "Multiplication overflow in mulg");
+    EXPECT_EQ(kxtest::ErrorText<EGiantIntError>([&] { mulg(two.get(), full.get()); }),
+              "Multiplication overflow in mulg");
     GiantPtr half = Ones(512);
     GiantPtr other = Ones(514);
-    ExpectGiantError([&] { mulg(half.get(), other.get()); }, "Multiplication overflow in mulg");
+    EXPECT_EQ(kxtest::ErrorText<EGiantIntError>([&] { mulg(half.get(), other.get()); }),
+              "Multiplication overflow in mulg");
     GiantPtr small = GiantOf(Mpz("10000"));
     GiantPtr big = Ones(1023);
     shrg(16, big.get());
@@ -449,8 +453,9 @@ TEST_F(GiantCapacity, SquaresOfHalfTheRecord) {
     GiantPtr over = MakeGiant();
     utog(1, over.get());
     shlg(512 * 32, over.get());  // 513 digits
-    ExpectGiantError([&] { squareg(over.get()); }, "Multiplication overflow in squareg");
-    ExpectGiantError([&] { mulg(over.get(), over.get()); }, "Multiplication overflow in mulg");
+    EXPECT_EQ(kxtest::ErrorText<EGiantIntError>([&] { squareg(over.get()); }), "Multiplication overflow in squareg");
+    EXPECT_EQ(kxtest::ErrorText<EGiantIntError>([&] { mulg(over.get(), over.get()); }),
+              "Multiplication overflow in mulg");
 }
 
 }  // namespace

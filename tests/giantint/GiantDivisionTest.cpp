@@ -47,7 +47,9 @@ TEST(GiantDivision, RefusedDivisorsLeaveTheDividendAlone) {
     for (const Case& c : cases) {
         GiantPtr d = GiantOf(c.divisor);
         GiantPtr n = GiantOf(-20);
-        ExpectGiantError([&] { c.modulo ? modg(d.get(), n.get()) : divg(d.get(), n.get()); }, c.message);
+        EXPECT_EQ(
+            kxtest::ErrorText<EGiantIntError>([&] { c.modulo ? modg(d.get(), n.get()) : divg(d.get(), n.get()); }),
+            c.message);
         EXPECT_EQ(gtoi(n.get()), -20) << c.message;
     }
 }
@@ -73,8 +75,8 @@ TEST(GiantDivision, SmallIntegerDivisors) {
     }
     GiantPtr g = GiantOf(-123);
     EXPECT_EQ(imodg(1, g.get()), 0);
-    ExpectGiantError([&] { idivg(0, g.get()); }, "Divide by zero");
-    ExpectGiantError([&] { imodg(0, g.get()); }, "Divide by zero");
+    EXPECT_EQ(kxtest::ErrorText<EGiantIntError>([&] { idivg(0, g.get()); }), "Divide by zero");
+    EXPECT_EQ(kxtest::ErrorText<EGiantIntError>([&] { imodg(0, g.get()); }), "Divide by zero");
     EXPECT_EQ(gtoi(g.get()), -123);
 }
 
@@ -254,8 +256,9 @@ TEST(GiantReciprocal, RefusedDivisorKeepsTheCache) {
     gtodivisor(seven.get());
     GiantPtr zero = GiantOf(0);
     GiantPtr negative = GiantOf(-5);
-    ExpectGiantError([&] { gtodivisor(zero.get()); }, "Zero division in divg");
-    ExpectGiantError([&] { gtodivisor(negative.get()); }, "Negative divisor is not enabled in divg");
+    EXPECT_EQ(kxtest::ErrorText<EGiantIntError>([&] { gtodivisor(zero.get()); }), "Zero division in divg");
+    EXPECT_EQ(kxtest::ErrorText<EGiantIntError>([&] { gtodivisor(negative.get()); }),
+              "Negative divisor is not enabled in divg");
     EXPECT_EQ(gtoi(negative.get()), -5);
     GiantPtr n = GiantOf(20);
     modgnext(n.get());
@@ -275,11 +278,7 @@ TEST(GiantReciprocal, EachThreadHasItsOwnCacheAndPool) {
         pushg(1);
         GiantPtr n = GiantOf(20);
         // Nothing is cached on a new thread: the divisor is still 0.
-        try {
-            modgnext(n.get());
-        } catch (const EGiantIntError& e) {
-            emptyCacheMessage = e.Message();
-        }
+        emptyCacheMessage = kxtest::ErrorText<EGiantIntError>([&] { modgnext(n.get()); });
         GiantPtr eleven = GiantOf(11);
         gtodivisor(eleven.get());
         modgnext(n.get());

@@ -129,7 +129,8 @@ TEST(GiantFromHex, TextUpToTheRecordsCapacity) {
     for (const std::string& text : {std::string(8193, 'F'), "0" + full, "00" + full, std::string(20000, '1')}) {
         itog(5, g.get());
         PoolDepthProbe probe;
-        ExpectGiantError([&] { HexToGiantInt(text, g.get()); }, "Assignment overflow in HexToGiantInt");
+        EXPECT_EQ(kxtest::ErrorText<EGiantIntError>([&] { HexToGiantInt(text, g.get()); }),
+                  "Assignment overflow in HexToGiantInt");
         EXPECT_TRUE(IsWellFormed(g.get()));
         EXPECT_TRUE(probe.Unchanged());
     }
@@ -150,12 +151,8 @@ TEST(GiantFromHex, MalformedTextRaisesTheConversionErrorAndLeavesZero) {
     for (const Case& c : cases) {
         GiantPtr g = GiantOf(Mpz("123456789abcdef0123456789abcdef"));
         PoolDepthProbe probe;
-        try {
-            HexToGiantInt(c.text, g.get());
-            ADD_FAILURE() << "no exception for " << c.text;
-        } catch (const vcl::EConvertError& e) {
-            EXPECT_EQ(e.Message(), c.message) << c.text;
-        }
+        EXPECT_EQ(kxtest::ErrorText<vcl::EConvertError>([&] { HexToGiantInt(c.text, g.get()); }), c.message)
+            << c.text;
         EXPECT_TRUE(iszero(g.get())) << c.text;
         EXPECT_TRUE(IsWellFormed(g.get())) << c.text;
         EXPECT_TRUE(probe.Unchanged());

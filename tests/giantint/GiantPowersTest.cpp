@@ -48,8 +48,10 @@ TEST(GiantPowerMod, RefusesAZeroOrNegativeModulus) {
     GiantPtr n = GiantOf(13);
     GiantPtr zero = GiantOf(0);
     GiantPtr negative = GiantOf(-497);
-    ExpectGiantError([&] { powermodg(x.get(), n.get(), zero.get()); }, "Zero division in divg");
-    ExpectGiantError([&] { powermodg(x.get(), n.get(), negative.get()); }, "Negative divisor is not enabled in divg");
+    EXPECT_EQ(kxtest::ErrorText<EGiantIntError>([&] { powermodg(x.get(), n.get(), zero.get()); }),
+              "Zero division in divg");
+    EXPECT_EQ(kxtest::ErrorText<EGiantIntError>([&] { powermodg(x.get(), n.get(), negative.get()); }),
+              "Negative divisor is not enabled in divg");
 }
 
 TEST(GiantPowerMod, LeavesItsModulusCached) {
@@ -214,7 +216,8 @@ TEST(GiantPower, AgreesWithGmpUpToTheRecordsCapacity) {
     powerg(2, 32767, g.get());  // the largest power of two the record holds
     EXPECT_EQ(g->sign, 1024);
     EXPECT_EQ(g->digits[1023], 0x80000000u);
-    ExpectGiantError([&] { powerg(2, 40000, g.get()); }, "Multiplication overflow in squareg");
+    EXPECT_EQ(kxtest::ErrorText<EGiantIntError>([&] { powerg(2, 40000, g.get()); }),
+              "Multiplication overflow in squareg");
 }
 
 }  // namespace

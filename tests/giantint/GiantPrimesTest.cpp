@@ -306,7 +306,8 @@ TEST(GiantRandom, BitCountsOutsideTheRecord) {
     itog(7, g.get());
     randg(g.get(), -5, true, true);
     EXPECT_EQ(g->sign, 0);
-    ExpectGiantError([&] { randg(g.get(), 32769, false, false); }, "Bit count overflow in randg");
+    EXPECT_EQ(kxtest::ErrorText<EGiantIntError>([&] { randg(g.get(), 32769, false, false); }),
+              "Bit count overflow in randg");
 }
 
 }  // namespace

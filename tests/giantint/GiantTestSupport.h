@@ -12,6 +12,7 @@
 #include <string>
 
 #include "KXGtMath.h"
+#include "TestErrors.h"
 
 namespace kx::test {
 
@@ -162,16 +163,5 @@ private:
     }
     GiantInt FBefore;
 };
-
-// Expects f to raise EGiantIntError with exactly this message.
-template <typename F>
-void ExpectGiantError(F&& f, const std::string& message) {
-    try {
-        f();
-        ADD_FAILURE() << "no exception, expected \"" << message << "\"";
-    } catch (const EGiantIntError& e) {
-        EXPECT_EQ(e.Message(), message);
-    }
-}
 
 }  // namespace kx::test

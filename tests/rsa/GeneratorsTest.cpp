@@ -1,5 +1,6 @@
 // The random and prime generators: sizes, event order, custom handlers, the rounds table and the
 // link between the two.
+#include "TestErrors.h"
 #include <gtest/gtest.h>
 #include <gmp.h>
 
@@ -187,12 +188,8 @@ TEST_F(Generators, ACustomRandomSourceFeedsTheSearch) {
 
 TEST_F(Generators, NoPrimeBelowTwoBits) {
     for (int32_t bits : {-1, 0, 1}) {
-        try {
-            Prime->GeneratePrime(G.get(), bits);
-            FAIL() << bits;
-        } catch (const ErrorCipher& e) {
-            EXPECT_EQ(std::string(e.what()), "There is no prime of " + std::to_string(bits) + " bits");
-        }
+        ASSERT_EQ(kxtest::ErrorText<ErrorCipher>([&] { Prime->GeneratePrime(G.get(), bits); }),
+                  "There is no prime of " + std::to_string(bits) + " bits");
     }
 }
 

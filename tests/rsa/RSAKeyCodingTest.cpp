@@ -59,7 +59,7 @@ TEST(RSAKeyCoding, OpenSSLReadsAPublicKeyBitValueAsRSAPublicKey) {
          "F1E2D3C4B5A697887766554433221101"},
     };
     for (const Case& c : cases) {
-        const std::vector<uint8_t> der = HexBytes(RSAKeyToBitStr(c.n, c.e));
+        const std::vector<uint8_t> der = kxtest::FromHex(RSAKeyToBitStr(c.n, c.e));
         const unsigned char* p = der.data();
         PKey key(d2i_PublicKey(EVP_PKEY_RSA, nullptr, &p, static_cast<long>(der.size())));
         ASSERT_TRUE(key) << c.n;

@@ -1,5 +1,6 @@
 // Key-pair PEM files: OpenSSL reads and checks what the kit writes, and the kit reads OpenSSL's
 // traditional "RSA PRIVATE KEY" files with the same numbers.
+#include "TestErrors.h"
 #include <gtest/gtest.h>
 #include <openssl/bio.h>
 #include <openssl/pem.h>
@@ -106,12 +107,8 @@ TEST_F(RSAKeyPairPEM, FilesOfOtherKindsAreRefused) {
     node.SetDERCode("020105");
     node.SetPEMTitle("CERTIFICATE");
     node.SaveToPEMFile(Name);
-    try {
-        RSA->ImportKeyPairFromPEM(Name);
-        FAIL();
-    } catch (const ErrorCipher& e) {
-        EXPECT_EQ(std::string(e.what()), "File does not contain RSA key pair: '" + Name + "'");
-    }
+    ASSERT_EQ(kxtest::ErrorText<ErrorCipher>([&] { RSA->ImportKeyPairFromPEM(Name); }),
+              "File does not contain RSA key pair: '" + Name + "'");
     std::ofstream(Name, std::ios::binary) << "not a PEM file\r\n";
     EXPECT_THROW(RSA->ImportKeyPairFromPEM(Name), ErrorCipher);
     EXPECT_EQ(RSA->GetPublicKeyBitValue(), "");

@@ -337,7 +337,7 @@ TEST_F(GeneratedKey, DERExportPassesOpenSSLsCheckWithTheSameNumbers) {
     ExpectSameNumbers(key.get(), *Key);
 
     // The public key bit value is an RSAPublicKey to OpenSSL.
-    const std::vector<uint8_t> publicDER = HexBytes(Key->GetPublicKeyBitValue());
+    const std::vector<uint8_t> publicDER = kxtest::FromHex(Key->GetPublicKeyBitValue());
     const unsigned char* p = publicDER.data();
     PKey publicKey(d2i_PublicKey(EVP_PKEY_RSA, nullptr, &p, static_cast<long>(publicDER.size())));
     ASSERT_TRUE(publicKey);
@@ -364,9 +364,9 @@ TEST_F(RSAKeys, ALargerKeyPassesOpenSSLsCheck) {
     EXPECT_TRUE(bits == 1023 || bits == 1024) << bits;
     EXPECT_EQ(RSA->GetKeyNPubHexStr().size(), bits == 1024 ? 258u : 256u);
     EXPECT_TRUE(RSA->TestKeyPair());
-    PKey key = ReadPrivateKeyDER(HexBytes(RSAKeyPairToBitStr(RSA->GetKeyNPubHexStr(), RSA->GetKeyEHexStr(),
-                                                             RSA->GetKeyDHexStr(), RSA->GetPrimePHexStr(),
-                                                             RSA->GetPrimeQHexStr())));
+    PKey key = ReadPrivateKeyDER(kxtest::FromHex(RSAKeyPairToBitStr(RSA->GetKeyNPubHexStr(), RSA->GetKeyEHexStr(),
+                                                                    RSA->GetKeyDHexStr(), RSA->GetPrimePHexStr(),
+                                                                    RSA->GetPrimeQHexStr())));
     ASSERT_TRUE(key);
     EXPECT_TRUE(OpenSSLAcceptsKey(key.get()));
     ExpectSameNumbers(key.get(), *RSA);

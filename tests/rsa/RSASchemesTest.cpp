@@ -6,8 +6,6 @@
 #include <openssl/rsa.h>
 
 #include <cstring>
-#include <fstream>
-#include <map>
 #include <memory>
 #include <random>
 
@@ -16,6 +14,8 @@
 #include "KXGtMath.h"
 #include "KXUtils.h"
 #include "RSACryptography.h"
+#include "TestErrors.h"
+#include "TestVectors.h"
 
 using namespace kx;
 
@@ -126,53 +126,22 @@ TEST_F(RSASchemes, OpenSSLDecryptsWhatTheKitEncryptsAndTheOtherWayRound) {
     }
 }
 
+// Each section is one key pair: its first vector holds the key, the others one message each.
 TEST_F(RSASchemes, PublishedOAEPVectorsWithFixedSeeds) {
-    std::ifstream in(String(KX_TESTDATA_DIR) + "/rsa/rsa_oaep.txt");
-    ASSERT_TRUE(in) << "missing vector file";
-    // Fields run on over lines ending in "\"; "#" starts a comment.
-    std::map<String, String> fields;
-    String line, name, value;
-    int vectors = 0;
-    auto flush = [&] {
-        if (name.empty()) return;
-        String hex;
-        for (char ch : value)
-            if (std::isxdigit(static_cast<unsigned char>(ch))) hex += ch;
-        fields[name] = hex;
-        if (name == "Ciphertext") {
-            RSA1->AssignPublicKey(fields["Modulus"], fields["PublicExponent"]);
-            RSA1->AssignPrivateKey(fields["Modulus"], fields["PrivateExponent"]);
-            RSA1->SetSeedHexStr(fields["Seed"]);
-            EXPECT_EQ(RSA1->EncryptHexString(fields["Plaintext"]), vcl::UpperCase(hex)) << fields["Modulus"].substr(0, 16);
-            EXPECT_EQ(RSA1->DecryptHexString(hex), vcl::UpperCase(fields["Plaintext"]));
-            ++vectors;
-        }
-        name.clear();
-    };
     RSA1->SetEncryptingDigest(SHA1);
     RSA1->SetEncryptionScheme(esOaep);
-    bool continued = false;
-    while (std::getline(in, line)) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        size_t hash = line.find('#');
-        bool more = !line.empty() && line.back() == '\\';
-        if (hash != String::npos) line = line.substr(0, hash);
-        if (more && !line.empty() && line.back() == '\\') line.pop_back();
-        if (continued) {
-            value += line;
-        } else {
-            flush();
-            size_t colon = line.find(':');
-            if (colon == String::npos) continue;
-            name = line.substr(0, colon);
-            value = line.substr(colon + 1);
-            if (name == "Comment" || name == "Name" || name == "Source" || name == "Test" || name == "KeyFormat" ||
-                name == "AlgorithmType")
-                name.clear();
+    int vectors = 0;
+    for (const kxtest::TVector& v : kxtest::ReadVectors("rsa/rsa_oaep.txt")) {
+        if (v.Has("Modulus")) {
+            RSA1->AssignPublicKey(v["Modulus"], v["PublicExponent"]);
+            RSA1->AssignPrivateKey(v["Modulus"], v["PrivateExponent"]);
+            continue;
         }
-        continued = more;
+        RSA1->SetSeedHexStr(v["Seed"]);
+        EXPECT_EQ(RSA1->EncryptHexString(v["Plaintext"]), vcl::UpperCase(v["Ciphertext"])) << v.where;
+        EXPECT_EQ(RSA1->DecryptHexString(v["Ciphertext"]), vcl::UpperCase(v["Plaintext"])) << v.where;
+        ++vectors;
     }
-    flush();
     EXPECT_EQ(vectors, 60);
 }
 
@@ -189,12 +158,7 @@ TEST_F(RSASchemes, SeedAndParameterRules) {
     RSA1->SetEncodingParam("label");
     const String labelled = RSA1->EncryptString("data");
     RSA1->SetEncodingParam("other");
-    try {
-        RSA1->DecryptHexString(labelled);
-        FAIL();
-    } catch (const ErrorCipher& e) {
-        EXPECT_STREQ(e.what(), "RSA decode error: 'RSA1'");
-    }
+    ASSERT_EQ(kxtest::ErrorText<ErrorCipher>([&] { RSA1->DecryptHexString(labelled); }), "RSA decode error: 'RSA1'");
     int seedChanges = 0;
     RSA1->SetOnChangeSeed([&](vcl::TObject*) { ++seedChanges; });
     RSA1->SetSeedHexStr(String(40, 'A'));  // the same hex in another case
@@ -234,15 +198,13 @@ TEST_F(RSASchemes, ErrorsAndEvents) {
         rsa.SetEncryptionScheme(c.scheme);
         if (c.digest) rsa.SetEncryptingDigest(SHA1);
         for (int direction = 0; direction < 2; ++direction) {
-            try {
-                if (direction == 0)
-                    rsa.EncryptString("x");
-                else
-                    rsa.DecryptHexString(String(static_cast<size_t>((c.bits + 7) / 8 * 2), '0'));
-                ADD_FAILURE() << c.message;
-            } catch (const ErrorCipher& e) {
-                EXPECT_STREQ(e.what(), c.message);
-            }
+            EXPECT_EQ(kxtest::ErrorText<ErrorCipher>([&] {
+                          if (direction == 0)
+                              rsa.EncryptString("x");
+                          else
+                              rsa.DecryptHexString(String(static_cast<size_t>((c.bits + 7) / 8 * 2), '0'));
+                      }),
+                      c.message);
         }
     }
 
@@ -302,12 +264,11 @@ TEST_F(RSASchemes, SignatureChecksAndMessages) {
     EXPECT_EQ(oid, "1.2.840.113549.2.7");
 
     auto expectError = [&](const String& d, const String& s, const char* message) {
-        try {
-            RSA1->VerifySignature(d.data(), static_cast<uint32_t>(d.size()), s.data(), static_cast<uint32_t>(s.size()));
-            ADD_FAILURE() << message;
-        } catch (const ErrorCipher& e) {
-            EXPECT_STREQ(e.what(), message);
-        }
+        EXPECT_EQ(kxtest::ErrorText<ErrorCipher>([&] {
+                      RSA1->VerifySignature(d.data(), static_cast<uint32_t>(d.size()), s.data(),
+                                            static_cast<uint32_t>(s.size()));
+                  }),
+                  message);
     };
     expectError("messagf", signature, "RSA verify error: 'RSA1'");
     expectError(data, "", "Signature is null: 'RSA1'");
@@ -325,22 +286,14 @@ TEST_F(RSASchemes, SignatureChecksAndMessages) {
                           static_cast<uint32_t>(RSA1->GetSignatureValue()->GetSize()), oid, hex);
     EXPECT_EQ(oid, "1.2.840.113549.2.5");
     RSA1->SetSignatureAlgorithm("1.2.3");
-    try {
-        RSA1->SignString(data);
-        FAIL();
-    } catch (const ErrorCipher& e) {
-        EXPECT_STREQ(e.what(), "Trying to sign by unknown algorithm: '1.2.3'");
-    }
+    ASSERT_EQ(kxtest::ErrorText<ErrorCipher>([&] { RSA1->SignString(data); }),
+              "Trying to sign by unknown algorithm: '1.2.3'");
 
     TKX_DigestRIPEMD160 ripemd(nullptr);
     ripemd.SetName("Ripe");
     RSA1->SetSigningDigest(&ripemd);
-    try {
-        RSA1->SignString(data);
-        FAIL();
-    } catch (const ErrorCipher& e) {
-        EXPECT_STREQ(e.what(), "Signing digest 'Ripe' must have valid object ID");
-    }
+    ASSERT_EQ(kxtest::ErrorText<ErrorCipher>([&] { RSA1->SignString(data); }),
+              "Signing digest 'Ripe' must have valid object ID");
     ripemd.SetObjectID("1.3.36.3.2.1");
     const String ripeSignature = HexStrToStr(RSA1->SignString(data));
     expectError(data, ripeSignature, "Unknown digest algorithm OID: 1.3.36.3.2.1");

@@ -16,6 +16,7 @@
 
 #include "KXCryptoComp.h"
 #include "KXUtils.h"
+#include "TestHex.h"
 
 namespace rsatest {
 
@@ -83,11 +84,6 @@ inline void ExpectSameNumbers(EVP_PKEY* key, TRSAProbe& rsa) {
     EXPECT_EQ(OpenSSLNumber(key, OSSL_PKEY_PARAM_RSA_D), NumberHex(rsa.KeyD()));
     EXPECT_EQ(OpenSSLNumber(key, OSSL_PKEY_PARAM_RSA_FACTOR1), NumberHex(rsa.GetPrimeP()));
     EXPECT_EQ(OpenSSLNumber(key, OSSL_PKEY_PARAM_RSA_FACTOR2), NumberHex(rsa.GetPrimeQ()));
-}
-
-inline std::vector<uint8_t> HexBytes(const String& hex) {
-    const String octets = kx::HexStrToStr(hex);
-    return std::vector<uint8_t>(octets.begin(), octets.end());
 }
 
 inline std::string TempFile(const std::string& name) {

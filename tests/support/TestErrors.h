@@ -5,13 +5,15 @@
 
 namespace kxtest {
 
-// What the exception of type E raised by Action says, or a text saying none was raised.
+// What the exception of type E raised by Action says, or a text saying none was raised. The kit's
+// exceptions keep their whole message (NUL characters included) in Message(); others give what().
 template <class E, class F>
-std::string ErrorText(F Action) {
+std::string ErrorText(F&& Action) {
     try {
         Action();
     } catch (const E& e) {
-        return e.what();
+        if constexpr (requires { e.Message(); }) return std::string(e.Message());
+        else return e.what();
     }
     return "no exception of the expected type";
 }

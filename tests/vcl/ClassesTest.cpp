@@ -1,3 +1,4 @@
+#include "TestErrors.h"
 #include "TestFiles.h"
 #include <gtest/gtest.h>
 
@@ -114,12 +115,7 @@ TEST(StringList, NameValueRules) {
 TEST(StringList, IndexErrorsAndAssign) {
     TStringList list;
     list.Add("a");
-    try {
-        list.Get(1);
-        FAIL();
-    } catch (const EListError& e) {
-        EXPECT_EQ(e.Message(), "List index out of bounds (1)");
-    }
+    ASSERT_EQ(kxtest::ErrorText<EListError>([&] { list.Get(1); }), "List index out of bounds (1)");
     EXPECT_THROW(list.Delete(-1), EListError);
     EXPECT_THROW(list.Insert(2, "x"), EListError);
     list.Insert(1, "b");
@@ -165,18 +161,10 @@ TEST(MemoryStream, SizeAndPositionRules) {
 
 TEST(FileStream, ClassicErrorsAndRoundTrip) {
     const String missing = TempPath("does_not_exist/x.bin");
-    try {
-        TFileStream f(missing, fmOpenRead);
-        FAIL();
-    } catch (const EFOpenError& e) {
-        EXPECT_EQ(e.Message(), "Cannot open file \"" + missing + "\". No such file or directory");
-    }
-    try {
-        TFileStream f(missing, fmCreate);
-        FAIL();
-    } catch (const EFCreateError& e) {
-        EXPECT_EQ(e.Message(), "Cannot create file \"" + missing + "\". No such file or directory");
-    }
+    ASSERT_EQ(kxtest::ErrorText<EFOpenError>([&] { TFileStream f(missing, fmOpenRead); }),
+              "Cannot open file \"" + missing + "\". No such file or directory");
+    ASSERT_EQ(kxtest::ErrorText<EFCreateError>([&] { TFileStream f(missing, fmCreate); }),
+              "Cannot create file \"" + missing + "\". No such file or directory");
 
     const String path = TempPath("stream.bin");
     {

@@ -1,3 +1,4 @@
+#include "TestErrors.h"
 #include <gtest/gtest.h>
 
 #include "SysUtils.h"
@@ -47,12 +48,8 @@ TEST(StrToInt, AcceptsDecimalAndDollarHex) {
 
 TEST(StrToInt, RejectsWithTheClassicMessage) {
     for (const char* text : {"", "abc", "12a", "$", "$G1", "2147483648", "-2147483649", "$100000000", "1 2", "42 ", "$A "}) {
-        try {
-            StrToInt(text);
-            ADD_FAILURE() << "accepted " << text;
-        } catch (const EConvertError& e) {
-            EXPECT_EQ(e.Message(), String("'") + text + "' is not a valid integer value");
-        }
+        EXPECT_EQ(kxtest::ErrorText<EConvertError>([&] { StrToInt(text); }),
+                  String("'") + text + "' is not a valid integer value");
     }
 }
 
