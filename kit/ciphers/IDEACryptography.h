@@ -1,23 +1,24 @@
 // The IDEA component: 16-byte keys.
 #pragma once
 
-#include "KXSymmCryptography.h"
+#include "BlockCipherComponent.h"
+#include "IDEA.h"
 
 namespace kx {
 
-class TKX_IDEACryptography : public TKX_SymmCryptography {
+struct IDEACipher {
+    static constexpr char ProductName[] = "IDEA cryptography";
+    static constexpr uint32_t MinKeyByteLen = 16, MaxKeyByteLen = 16;
+    using ExtendedKey = IdeaExtendedKey;
+    static constexpr auto KeySetup = IdeaKeySetup;
+    static constexpr auto Encrypt = IdeaBlockEncrypt;
+    static constexpr auto Decrypt = IdeaBlockDecrypt;
+};
+
+class TKX_IDEACryptography : public TBlockCipherComponent<IDEACipher> {
 public:
     VCL_DECLARE_CLASS(TKX_IDEACryptography)
-    explicit TKX_IDEACryptography(TComponent* AOwner);
-
-    uint32_t GetKeyMinByteLen() override { return 16; }
-    uint32_t GetKeyMaxByteLen() override { return 16; }
-    uint32_t CalcExtKeyByteLen() override;
-
-protected:
-    void BlockEncrypt(void* Block) override;
-    void BlockDecrypt(void* Block) override;
-    void DoExpandKey() override;
+    using TBlockCipherComponent::TBlockCipherComponent;
 };
 
 }  // namespace kx

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "RC2.h"
-
 namespace kx {
 
 namespace {
@@ -20,16 +18,6 @@ VCL_DEFINE_CLASS(TKX_RC2Cryptography) {
             .Cardinal("EffectiveBits", &T::GetEffectiveBits, &T::SetEffectiveBits, 128);
     return info;
 }
-
-TKX_RC2Cryptography::TKX_RC2Cryptography(TComponent* AOwner) : TKX_SymmCryptography(AOwner) {
-    GetAbout()->SetProductName("RC2 cryptography");
-}
-
-uint32_t TKX_RC2Cryptography::CalcExtKeyByteLen() { return sizeof(RC2ExtendedKey); }
-
-void TKX_RC2Cryptography::BlockEncrypt(void* Block) { RC2BlockEncrypt(FExtKey.data(), Block); }
-
-void TKX_RC2Cryptography::BlockDecrypt(void* Block) { RC2BlockDecrypt(FExtKey.data(), Block); }
 
 void TKX_RC2Cryptography::DoExpandKey() {
     RC2KeySetup(FUserKey.data(), static_cast<int32_t>(FUserKeyByteLen), FEffectiveBits, FExtKey.data());

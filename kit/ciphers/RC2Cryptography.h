@@ -1,18 +1,24 @@
 // The RC2 component: keys of 1 to 128 bytes and a selectable effective key size.
 #pragma once
 
-#include "KXSymmCryptography.h"
+#include "BlockCipherComponent.h"
+#include "RC2.h"
 
 namespace kx {
 
-class TKX_RC2Cryptography : public TKX_SymmCryptography {
+// The key schedule is the component's own: it reads EffectiveBits.
+struct RC2Cipher {
+    static constexpr char ProductName[] = "RC2 cryptography";
+    static constexpr uint32_t MinKeyByteLen = 1, MaxKeyByteLen = 128;
+    using ExtendedKey = RC2ExtendedKey;
+    static constexpr auto Encrypt = RC2BlockEncrypt;
+    static constexpr auto Decrypt = RC2BlockDecrypt;
+};
+
+class TKX_RC2Cryptography : public TBlockCipherAdapter<RC2Cipher> {
 public:
     VCL_DECLARE_CLASS(TKX_RC2Cryptography)
-    explicit TKX_RC2Cryptography(TComponent* AOwner);
-
-    uint32_t GetKeyMinByteLen() override { return 1; }
-    uint32_t GetKeyMaxByteLen() override { return 128; }
-    uint32_t CalcExtKeyByteLen() override;
+    using TBlockCipherAdapter::TBlockCipherAdapter;
 
     uint32_t GetEffectiveBits() const { return FEffectiveBits; }
     void SetEffectiveBits(uint32_t Value) { SetEffBits(Value); }
@@ -21,8 +27,6 @@ public:
     void SetEffBits(uint32_t Value);
 
 protected:
-    void BlockEncrypt(void* Block) override;
-    void BlockDecrypt(void* Block) override;
     void DoExpandKey() override;
 
 private:

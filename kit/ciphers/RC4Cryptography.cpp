@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "RC4.h"
-
 namespace kx {
 
 VCL_DEFINE_CLASS(TKX_RC4Cryptography) {
@@ -13,23 +11,7 @@ VCL_DEFINE_CLASS(TKX_RC4Cryptography) {
     return info;
 }
 
-TKX_RC4Cryptography::TKX_RC4Cryptography(TComponent* AOwner) : TKX_SymmCryptography(AOwner) {
-    GetAbout()->SetProductName("RC4 cryptography");
-}
-
-uint32_t TKX_RC4Cryptography::CalcExtKeyByteLen() { return sizeof(RC4ExtendedKey); }
-
-void TKX_RC4Cryptography::BlockEncrypt(void* Block) {
-    RC4BlockCipher(FExtKey.data(), Block, static_cast<int32_t>(FBlockByteLen));
-}
-
-void TKX_RC4Cryptography::BlockDecrypt(void* Block) { BlockEncrypt(Block); }
-
 void TKX_RC4Cryptography::SetCipherMode(TCipherMode) { TKX_SymmCryptography::SetCipherMode(cmECB); }
-
-void TKX_RC4Cryptography::DoExpandKey() {
-    RC4KeySetup(FUserKey.data(), static_cast<int32_t>(FUserKeyByteLen), FExtKey.data());
-}
 
 void TKX_RC4Cryptography::DoEncrypt(void* Data, uint32_t Size) {
     DoExpandKey();  // the key stream restarts with every message

@@ -2,29 +2,33 @@
 // key stream from its start; the mode and the initialisation vector play no part.
 #pragma once
 
-#include "KXSymmCryptography.h"
+#include "BlockCipherComponent.h"
+#include "RC4.h"
 
 namespace kx {
 
-class TKX_RC4Cryptography : public TKX_SymmCryptography {
+struct RC4Cipher {
+    static constexpr char ProductName[] = "RC4 cryptography";
+    static constexpr uint32_t MinKeyByteLen = 1, MaxKeyByteLen = 2147483647;
+    using ExtendedKey = RC4ExtendedKey;
+    static constexpr auto KeySetup = RC4KeySetup;
+    // The frame's mode loop, the only caller of these, is replaced; should anyone call them, they
+    // apply the next block (8 bytes, the frame's) of key stream, which both encrypts and decrypts.
+    static void Encrypt(void* State, void* Block) { RC4BlockCipher(State, Block, 8); }
+    static constexpr auto Decrypt = Encrypt;
+};
+
+class TKX_RC4Cryptography : public TBlockCipherComponent<RC4Cipher> {
 public:
     VCL_DECLARE_CLASS(TKX_RC4Cryptography)
-    explicit TKX_RC4Cryptography(TComponent* AOwner);
+    using TBlockCipherComponent::TBlockCipherComponent;
 
-    uint32_t GetKeyMinByteLen() override { return 1; }
-    uint32_t GetKeyMaxByteLen() override { return 2147483647; }
-    uint32_t CalcExtKeyByteLen() override;
-    // The frame's mode loop, the only caller of these, is replaced; should anyone call them, they
-    // apply the next block of key stream, which both encrypts and decrypts.
     // The mode always stays cmECB.
     void SetCipherMode(TCipherMode Value) override;
 
 protected:
-    void BlockEncrypt(void* Block) override;
-    void BlockDecrypt(void* Block) override;
     void DoEncrypt(void* Data, uint32_t Size) override;
     void DoDecrypt(void* Data, uint32_t Size) override;
-    void DoExpandKey() override;
 
 private:
     void CipherChunks(uint8_t* Data, uint32_t Size, bool Encrypting);

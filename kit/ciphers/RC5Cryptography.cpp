@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "RC5.h"
-
 namespace kx {
 
 namespace {
@@ -17,20 +15,6 @@ VCL_DEFINE_CLASS(TKX_RC5Cryptography) {
             .Creatable()
             .Integer("NumRounds", &T::GetNumRounds, &T::SetNumRounds, 12);
     return info;
-}
-
-TKX_RC5Cryptography::TKX_RC5Cryptography(TComponent* AOwner) : TKX_SymmCryptography(AOwner) {
-    GetAbout()->SetProductName("RC5 cryptography");
-}
-
-uint32_t TKX_RC5Cryptography::CalcExtKeyByteLen() { return sizeof(RC5ExtendedKey); }
-
-void TKX_RC5Cryptography::BlockEncrypt(void* Block) { RC5BlockEncrypt(FExtKey.data(), Block); }
-
-void TKX_RC5Cryptography::BlockDecrypt(void* Block) { RC5BlockDecrypt(FExtKey.data(), Block); }
-
-void TKX_RC5Cryptography::CBCEncryptBlocks(uint8_t* Data, uint32_t Count, uint8_t* Register) {
-    RC5CBCEncrypt(FExtKey.data(), Data, Count, Register);
 }
 
 void TKX_RC5Cryptography::DoExpandKey() {

@@ -1,27 +1,31 @@
 // The RC5 component: RC5-32 with keys of 0 to 256 bytes and 12 to 31 rounds.
 #pragma once
 
-#include "KXSymmCryptography.h"
+#include "BlockCipherComponent.h"
+#include "RC5.h"
 
 namespace kx {
 
-class TKX_RC5Cryptography : public TKX_SymmCryptography {
+// The key schedule is the component's own: it reads NumRounds.
+struct RC5Cipher {
+    static constexpr char ProductName[] = "RC5 cryptography";
+    static constexpr uint32_t MinKeyByteLen = 0, MaxKeyByteLen = RC5MaxKeyByteLen;
+    using ExtendedKey = RC5ExtendedKey;
+    static constexpr auto Encrypt = RC5BlockEncrypt;
+    static constexpr auto Decrypt = RC5BlockDecrypt;
+    static constexpr auto CBCEncrypt = RC5CBCEncrypt;
+};
+
+class TKX_RC5Cryptography : public TBlockCipherAdapter<RC5Cipher> {
 public:
     VCL_DECLARE_CLASS(TKX_RC5Cryptography)
-    explicit TKX_RC5Cryptography(TComponent* AOwner);
-
-    uint32_t GetKeyMinByteLen() override { return 0; }
-    uint32_t GetKeyMaxByteLen() override { return 256; }
-    uint32_t CalcExtKeyByteLen() override;
+    using TBlockCipherAdapter::TBlockCipherAdapter;
 
     int32_t GetNumRounds() const { return FNumRounds; }
     // Clamped to 12..31; a new value re-expands a key that is set.
     void SetNumRounds(int32_t Value);
 
 protected:
-    void BlockEncrypt(void* Block) override;
-    void BlockDecrypt(void* Block) override;
-    void CBCEncryptBlocks(uint8_t* Data, uint32_t Count, uint8_t* Register) override;
     void DoExpandKey() override;
 
 private:

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "Safer.h"
-
 namespace kx {
 
 namespace {
@@ -21,16 +19,6 @@ VCL_DEFINE_CLASS(TKX_SaferCryptography) {
             .Boolean("UseSaferSK", &T::GetUseSaferSK, &T::SetUseSaferSK, true);
     return info;
 }
-
-TKX_SaferCryptography::TKX_SaferCryptography(TComponent* AOwner) : TKX_SymmCryptography(AOwner) {
-    GetAbout()->SetProductName("Safer cryptography");
-}
-
-uint32_t TKX_SaferCryptography::CalcExtKeyByteLen() { return sizeof(SaferExtendedKey); }
-
-void TKX_SaferCryptography::BlockEncrypt(void* Block) { SaferBlockEncrypt(FExtKey.data(), Block); }
-
-void TKX_SaferCryptography::BlockDecrypt(void* Block) { SaferBlockDecrypt(FExtKey.data(), Block); }
 
 void TKX_SaferCryptography::DoExpandKey() {
     SaferKeySetup(FUserKey.data(), FExtKey.data(), FNumRounds, FUseSaferSK);

@@ -2,18 +2,24 @@
 // rounds.
 #pragma once
 
-#include "KXSymmCryptography.h"
+#include "BlockCipherComponent.h"
+#include "Safer.h"
 
 namespace kx {
 
-class TKX_SaferCryptography : public TKX_SymmCryptography {
+// The key schedule is the component's own: it reads NumRounds and UseSaferSK.
+struct SaferCipher {
+    static constexpr char ProductName[] = "Safer cryptography";
+    static constexpr uint32_t MinKeyByteLen = 16, MaxKeyByteLen = 16;
+    using ExtendedKey = SaferExtendedKey;
+    static constexpr auto Encrypt = SaferBlockEncrypt;
+    static constexpr auto Decrypt = SaferBlockDecrypt;
+};
+
+class TKX_SaferCryptography : public TBlockCipherAdapter<SaferCipher> {
 public:
     VCL_DECLARE_CLASS(TKX_SaferCryptography)
-    explicit TKX_SaferCryptography(TComponent* AOwner);
-
-    uint32_t GetKeyMinByteLen() override { return 16; }
-    uint32_t GetKeyMaxByteLen() override { return 16; }
-    uint32_t CalcExtKeyByteLen() override;
+    using TBlockCipherAdapter::TBlockCipherAdapter;
 
     int32_t GetNumRounds() const { return FNumRounds; }
     // Clamped to 6..13; a new value re-expands a key that is set.
@@ -24,8 +30,6 @@ public:
     void SetUseSaferSK(bool Value) { FUseSaferSK = Value; }
 
 protected:
-    void BlockEncrypt(void* Block) override;
-    void BlockDecrypt(void* Block) override;
     void DoExpandKey() override;
 
 private:

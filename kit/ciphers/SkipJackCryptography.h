@@ -1,23 +1,24 @@
 // The Skipjack component: 10-byte keys.
 #pragma once
 
-#include "KXSymmCryptography.h"
+#include "BlockCipherComponent.h"
+#include "SkipJack.h"
 
 namespace kx {
 
-class TKX_SkipJackCryptography : public TKX_SymmCryptography {
+struct SkipJackCipher {
+    static constexpr char ProductName[] = "SkipJack cryptography";
+    static constexpr uint32_t MinKeyByteLen = 10, MaxKeyByteLen = 10;
+    using ExtendedKey = SkipJackExtendedKey;
+    static constexpr auto KeySetup = SkipJackKeySetup;
+    static constexpr auto Encrypt = SkipJackBlockEncrypt;
+    static constexpr auto Decrypt = SkipJackBlockDecrypt;
+};
+
+class TKX_SkipJackCryptography : public TBlockCipherComponent<SkipJackCipher> {
 public:
     VCL_DECLARE_CLASS(TKX_SkipJackCryptography)
-    explicit TKX_SkipJackCryptography(TComponent* AOwner);
-
-    uint32_t GetKeyMinByteLen() override { return 10; }
-    uint32_t GetKeyMaxByteLen() override { return 10; }
-    uint32_t CalcExtKeyByteLen() override;
-
-protected:
-    void BlockEncrypt(void* Block) override;
-    void BlockDecrypt(void* Block) override;
-    void DoExpandKey() override;
+    using TBlockCipherComponent::TBlockCipherComponent;
 };
 
 }  // namespace kx

@@ -1,0 +1,69 @@
+// The adapter that turns a block-cipher primitive into a component of the symmetric frame. A cipher
+// describes itself in a traits type; its component is that type plus its class-info lines.
+//
+// A traits type Cipher supplies:
+//   ProductName                      the component's About product name
+//   MinKeyByteLen, MaxKeyByteLen     the key limits the frame validates against
+//   ExtendedKey                      the primitive's expanded-key type; its size is the frame's
+//   Encrypt(ExtKey, Block),          one 8-byte block in place
+//   Decrypt(ExtKey, Block)
+//   CBCEncrypt(ExtKey, Data, Count, Register)   optional: the primitive's own chained CBC loop
+//   KeySetup(Key, ExtKey) or KeySetup(Key, int32_t KeyByteLen, ExtKey)
+//                                    only for TBlockCipherComponent: a schedule that needs nothing
+//                                    but the key
+//
+// Speed: the frame reaches a block through one virtual call, as it would for a hand-written
+// component; the traits' functions are called directly behind it.
+#pragma once
+
+#include <cstdint>
+#include <type_traits>
+
+#include "KXSymmCryptography.h"
+
+namespace kx {
+
+// Everything but the key schedule: for a cipher whose schedule reads the component's own
+// properties (rounds, effective bits), which then writes DoExpandKey itself.
+template <class Cipher>
+class TBlockCipherAdapter : public TKX_SymmCryptography {
+public:
+    explicit TBlockCipherAdapter(TComponent* AOwner) : TKX_SymmCryptography(AOwner) {
+        GetAbout()->SetProductName(Cipher::ProductName);
+    }
+
+    uint32_t GetKeyMinByteLen() override { return Cipher::MinKeyByteLen; }
+    uint32_t GetKeyMaxByteLen() override { return Cipher::MaxKeyByteLen; }
+    uint32_t CalcExtKeyByteLen() override { return sizeof(typename Cipher::ExtendedKey); }
+
+protected:
+    void BlockEncrypt(void* Block) override { Cipher::Encrypt(FExtKey.data(), Block); }
+    void BlockDecrypt(void* Block) override { Cipher::Decrypt(FExtKey.data(), Block); }
+
+    // The primitive's chained loop where it has one, else the frame's block-by-block loop.
+    void CBCEncryptBlocks(uint8_t* Data, uint32_t Count, uint8_t* Register) override {
+        if constexpr (requires { Cipher::CBCEncrypt; })
+            Cipher::CBCEncrypt(FExtKey.data(), Data, Count, Register);
+        else
+            TKX_SymmCryptography::CBCEncryptBlocks(Data, Count, Register);
+    }
+};
+
+// The whole component for a cipher whose key schedule needs the key alone.
+template <class Cipher>
+class TBlockCipherComponent : public TBlockCipherAdapter<Cipher> {
+public:
+    using TBlockCipherAdapter<Cipher>::TBlockCipherAdapter;
+
+protected:
+    void DoExpandKey() override {
+        const uint8_t* key = this->FUserKey.data();
+        uint8_t* extKey = this->FExtKey.data();
+        if constexpr (std::is_invocable_v<decltype(Cipher::KeySetup), const void*, void*>)
+            Cipher::KeySetup(key, extKey);  // a fixed key length, checked before expansion
+        else
+            Cipher::KeySetup(key, static_cast<int32_t>(this->FUserKeyByteLen), extKey);
+    }
+};
+
+}  // namespace kx
