@@ -3,7 +3,7 @@
 
 Rules:
   1. No include cycle between files.
-  2. The primitive units (KXUtils, KXCryptos, KXGtMath, KXDER, the PKCS #1 paddings) and everything
+  2. The primitive units (KXUtils, KXCryptos, KXGtMath, KXDER, the PKCS #1 paddings of RSAPadding.h) and everything
      they include never reach the component framework (kit/framework/).
   3. The platform layer (vcl/) includes nothing of the kit; nothing in vcl/ or kit/ includes the
      programs and the design-time layer (design/, demo/, designer/, cli/).
@@ -16,7 +16,7 @@ import sys
 from pathlib import Path
 
 SOURCE_DIRS = ["vcl", "kit", "design", "demo", "designer", "cli"]
-PRIMITIVE_UNITS = ["KXUtils.h", "KXCryptos.h", "KXGtMath.h", "KXDER.h", "PKCS1Padding.h"]
+PRIMITIVE_UNITS = ["KXUtils.h", "KXCryptos.h", "KXGtMath.h", "KXDER.h", "RSAPadding.h"]
 PROGRAM_DIRS = ("design/", "demo/", "designer/", "cli/")
 FRAMEWORK_DIR = "kit/framework/"
 CHIEF_HEADER = "KXCryptoComp"

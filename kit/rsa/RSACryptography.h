@@ -133,8 +133,9 @@ protected:
     void RSADecryptPkcs1(void* Data, uint32_t Size);
     void RSADecryptOaep(void* Data, uint32_t Size);
     void RSADecryptPlain(void* Data, uint32_t Size);
-    // Encoders write M octets into EM; decoders point Data into EM. False when the block does not fit
-    // or does not decode.
+    // The paddings of RSAPadding.h with this component's sources: the secure random source, for OAEP
+    // the encrypting digest, EncodingParam and a fixed seed when one is set. Encoders write M octets
+    // into EM; decoders point Data into EM. False when the block does not fit or does not decode.
     bool EmeEncodePkcs1(const void* Data, uint32_t DataLen, uint32_t M, uint8_t* EM);
     bool EmeDecodePkcs1(uint8_t* EM, uint32_t M, uint32_t& DataLen, uint8_t*& Data);
     bool EmeEncodeOaep(const void* Data, uint32_t DataLen, uint32_t M, uint8_t* EM);
@@ -164,8 +165,8 @@ private:
     int32_t CheckSchemeKeySize(GiantInt Modulus);
     void EncryptBlocks(void* Data, uint32_t Size);
     void DecryptBlocks(void* Data, uint32_t Size);
-    // The encrypting digest of EncodingParam, as octets.
-    String EncodingParamHash();
+    // The encrypting digest as the paddings' hash: each digest fires the component's events.
+    TPaddingDigest EncryptingDigestHash();
     enum class TKeyKind { Public, Private };
     enum class TKeyNumber { Modulus, Exponent };
     // One number of a key bit value, and its replacement when the new text differs ignoring case.

@@ -3,8 +3,6 @@
 #include <cstring>
 #include <memory>
 
-#include "KXDER.h"
-#include "KXUtils.h"
 #include "RSACryptography.h"
 #include "SecureRandom.h"
 
@@ -18,25 +16,6 @@ constexpr int32_t kPlainMinBits = 9;  // a modulus of 8 bits or less holds no wh
 // Ciphertext block length k and encoded block length m for a modulus of Bits bits.
 uint32_t CipherBlockLen(int32_t Bits) { return static_cast<uint32_t>(Bits + 7) / 8; }
 uint32_t EncodedBlockLen(int32_t Bits) { return static_cast<uint32_t>(Bits - 1) / 8; }
-
-// The DER DigestInfo: SEQUENCE { SEQUENCE { OID, NULL }, OCTET STRING digest }.
-String DigestInfo(const String& DigestOID, const String& DigestHex) {
-    TDerNode root;
-    TDerNode* algorithm = root.AddChild();
-    algorithm->AddChild()->SetOIDVal(DigestOID);
-    algorithm->AddChild()->SetTag(DerTagNull);
-    root.AddChild()->SetOctVal(DigestHex);
-    return HexStrToStr(root.GetDERCode());
-}
-
-// 01h, FFh padding, 00h, then the DigestInfo: the m octets that a signature raises to d.
-String SignatureBlock(const String& Info, uint32_t M) {
-    String block(M, static_cast<char>(RSA_EMSA_PKCS1_PADC));
-    block[0] = static_cast<char>(RSA_EMSA_PKCS1_BEGIN);
-    block[M - Info.size() - 1] = static_cast<char>(RSA_EMSA_PKCS1_END);
-    std::memcpy(block.data() + (M - Info.size()), Info.data(), Info.size());
-    return block;
-}
 
 }  // namespace
 
@@ -183,80 +162,42 @@ void TKX_RSACryptography::DecryptBlocks(void* Data, uint32_t Size) {
 // ---- Encoding methods ---------------------------------------------------------------------------
 
 bool TKX_RSACryptography::EmeEncodePkcs1(const void* Data, uint32_t DataLen, uint32_t M, uint8_t* EM) {
-    if (M < DataLen + 10) return false;  // at least 8 octets of padding
-    const uint32_t p = M - DataLen - 2;
-    EM[0] = RSA_EME_PKCS1_BEGIN;
-    vcl::SecureRandomBytes(EM + 1, p);
-    for (uint32_t i = 1; i <= p; ++i)
-        while (EM[i] == 0) vcl::SecureRandomBytes(EM + i, 1);
-    EM[p + 1] = RSA_EME_PKCS1_END;
-    if (DataLen != 0) std::memcpy(EM + p + 2, Data, DataLen);
-    return true;
+    return kx::EmeEncodePkcs1(Data, DataLen, M, vcl::SecureRandomBytes, EM);
 }
 
 bool TKX_RSACryptography::EmeDecodePkcs1(uint8_t* EM, uint32_t M, uint32_t& DataLen, uint8_t*& Data) {
-    if (M == 0 || EM[0] != RSA_EME_PKCS1_BEGIN) return false;
-    uint32_t end = 1;
-    while (end < M && EM[end] != RSA_EME_PKCS1_END) ++end;
-    if (end >= M) return false;
-    Data = EM + end + 1;
-    DataLen = M - (end + 1);
-    return true;
+    return kx::EmeDecodePkcs1(EM, M, DataLen, Data);
 }
 
-String TKX_RSACryptography::EncodingParamHash() {
+TPaddingDigest TKX_RSACryptography::EncryptingDigestHash() {
     TKX_Digest* digest = GetEncryptingDigest();
-    digest->CalcDigestOfString(FEncodingParam);
-    return String(reinterpret_cast<const char*>(digest->GetDigest()), static_cast<size_t>(digest->GetDigestByteLen()));
+    const auto h = static_cast<uint32_t>(digest->GetDigestByteLen());
+    return {h, [digest, h](const uint8_t* Data, uint32_t Size, uint8_t* Digest) {
+                digest->CalcDigest(Data, Size);
+                std::memcpy(Digest, digest->GetDigest(), h);
+            }};
 }
 
 bool TKX_RSACryptography::EmeEncodeOaep(const void* Data, uint32_t DataLen, uint32_t M, uint8_t* EM) {
-    const auto h = static_cast<uint32_t>(GetEncryptingDigest()->GetDigestByteLen());
-    if (M < DataLen + 2 * h + 1) return false;
-    const String pHash = EncodingParamHash();
-    uint8_t* db = EM + h;
-    std::memcpy(db, pHash.data(), h);
-    std::memset(db + h, RSA_EME_OAEP_PADC, M - DataLen - 2 * h - 1);
-    db[M - h - DataLen - 1] = RSA_EME_OAEP_DELIM;
-    if (DataLen != 0) std::memcpy(EM + (M - DataLen), Data, DataLen);
     // A seed of exactly one digest length is used as given (reproducible test vectors); otherwise a
     // fresh one is drawn for this block and not kept.
-    if (FSeed.size() == h)
-        std::memcpy(EM, FSeed.data(), h);
-    else
-        vcl::SecureRandomBytes(EM, h);
-    GenerateAndXorMask(EM, h, M - h, db);
-    GenerateAndXorMask(db, M - h, h, EM);
-    return true;
+    const TPaddingRandom seed = [this](uint8_t* Buffer, uint32_t Count) {
+        if (FSeed.size() == Count)
+            std::memcpy(Buffer, FSeed.data(), Count);
+        else
+            vcl::SecureRandomBytes(Buffer, Count);
+    };
+    return kx::EmeEncodeOaep(Data, DataLen, M, FEncodingParam.data(), static_cast<uint32_t>(FEncodingParam.size()),
+                             EncryptingDigestHash(), seed, EM);
 }
 
 bool TKX_RSACryptography::EmeDecodeOaep(uint8_t* EM, uint32_t M, uint32_t& DataLen, uint8_t*& Data) {
-    const auto h = static_cast<uint32_t>(GetEncryptingDigest()->GetDigestByteLen());
-    if (M < 2 * h + 1) return false;
-    uint8_t* db = EM + h;
-    GenerateAndXorMask(db, M - h, h, EM);
-    GenerateAndXorMask(EM, h, M - h, db);
-    const String pHash = EncodingParamHash();
-    if (CompareBytes(db, pHash.data(), static_cast<int32_t>(h)) != 0) return false;
-    uint32_t i = 2 * h;
-    while (i < M && EM[i] == RSA_EME_OAEP_PADC) ++i;
-    if (i >= M || EM[i] != RSA_EME_OAEP_DELIM) return false;
-    Data = EM + i + 1;
-    DataLen = M - i - 1;
-    return true;
+    return kx::EmeDecodeOaep(EM, M, FEncodingParam.data(), static_cast<uint32_t>(FEncodingParam.size()),
+                             EncryptingDigestHash(), DataLen, Data);
 }
 
 void TKX_RSACryptography::GenerateAndXorMask(const uint8_t* Seed, uint32_t SeedLen, uint32_t MaskLen, uint8_t* Target) {
-    TKX_Digest* digest = GetEncryptingDigest();
-    const auto h = static_cast<uint32_t>(digest->GetDigestByteLen());
-    std::vector<uint8_t> buffer(Seed, Seed + SeedLen);
-    buffer.resize(SeedLen + 4);
-    for (uint32_t counter = 0, done = 0; done < MaskLen; ++counter) {
-        for (int i = 0; i < 4; ++i) buffer[SeedLen + i] = static_cast<uint8_t>(counter >> (24 - 8 * i));
-        digest->CalcDigest(buffer.data(), SeedLen + 4);
-        const uint8_t* mask = digest->GetDigest();
-        for (uint32_t i = 0; i < h && done < MaskLen; ++i) Target[done++] ^= mask[i];
-    }
+    kx::GenerateAndXorMask(Seed, SeedLen, MaskLen, EncryptingDigestHash(), Target);
 }
 
 // ---- Signatures ---------------------------------------------------------------------------------
@@ -286,11 +227,11 @@ void TKX_RSACryptography::RSASignPkcs1(const void* Data, uint32_t Size) {
         digest = created.get();
     }
     digest->CalcDigest(Data, Size);
-    const String info = DigestInfo(digest->GetObjectID(), digest->GetDigestHex());
+    const String info = EmsaDigestInfo(digest->GetObjectID(), digest->GetDigestHex());
     const auto t = static_cast<int32_t>(info.size());
     if (static_cast<int32_t>(m) - t - 2 < 0) Error(sSigningKeyTooShort, {bits, (t + 3) * 8});
 
-    const String block = SignatureBlock(info, m);
+    const String block = EmsaEncodePkcs1(info, m);
     TGiantTemps temps;
     GiantInt x = temps.Take();
     pbtog(block.data(), static_cast<int32_t>(m), x, true);
@@ -325,35 +266,16 @@ void TKX_RSACryptography::RSAVerifyPkcs1(const void* Data, uint32_t Size, const 
     String block(static_cast<size_t>(length), '\0');
     gtopb(x, block.data(), length, true);
 
-    const auto* b = reinterpret_cast<const uint8_t*>(block.data());
-    if (b[0] != RSA_EMSA_PKCS1_BEGIN) Error(sRSAVerifyInvalidFormat, {GetName()});
-    int32_t pos = 1;
-    while (pos < length && b[pos] == RSA_EMSA_PKCS1_PADC) ++pos;
-    if (pos >= length || b[pos] != RSA_EMSA_PKCS1_END) Error(sRSAVerifyInvalidFormat, {GetName()});
-    ++pos;
-    // A block that ends at its separator holds no DigestInfo; an empty buffer would also leave the
-    // parser unbounded.
-    if (pos >= length) Error(sRSAVerifyInvalidFormat, {GetName()});
-
     // What follows the padding must be one DigestInfo and nothing else.
-    try {
-        TDerNode info;
-        info.LoadFromBuffer(b + pos, length - pos);
-        DigestOID = info.GetChild(0)->GetChild(0)->GetOIDVal();
-        DigestHex = vcl::UpperCase(info.GetChild(1)->GetOctVal());
-    } catch (const EASN1Error&) {
+    if (!EmsaDecodePkcs1(reinterpret_cast<const uint8_t*>(block.data()), static_cast<uint32_t>(length), DigestOID,
+                         DigestHex))
         Error(sRSAVerifyInvalidFormat, {GetName()});
-    } catch (const vcl::EListError&) {
-        Error(sRSAVerifyInvalidFormat, {GetName()});
-    }
 
     std::unique_ptr<TKX_Digest> digest(CreateDigest(DigestOID));
     if (!digest) Error(sUnknownDigest, {DigestOID});
     // The whole block must be the one this kit writes for the digest it names: any other padding
     // length, parameters or extra content is a forgery attempt, not a variant.
-    const String expectedInfo = DigestInfo(DigestOID, DigestHex);
-    if (expectedInfo.size() + 2 > m || block != SignatureBlock(expectedInfo, m))
-        Error(sRSAVerifyInvalidFormat, {GetName()});
+    if (block != EmsaEncodePkcs1(EmsaDigestInfo(DigestOID, DigestHex), m)) Error(sRSAVerifyInvalidFormat, {GetName()});
     digest->CalcDigest(Data, Size);
     if (!vcl::SameText(digest->GetDigestHex(), DigestHex)) Error(sRSAVerifyError, {GetName()});
 }

@@ -1,0 +1,108 @@
+// The PKCS #1 decoders on arbitrary blocks: each reads only the block it is given (held in a buffer of
+// exactly its size, so AddressSanitizer sees any step outside it), and what it accepts holds:
+// - a v1.5 encryption block yields the octets after its first 00h past the type octet;
+// - an OAEP block, once unmasked, is exactly what the encoder writes for the data it yields with the
+//   seed it held;
+// - a signature block yields a digest that survives being framed again by the kit.
+// Input: one mode octet; for OAEP one octet of label length and the label; then the block.
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <vector>
+
+#include "FuzzSupport.h"
+#include "KXCryptos.h"
+
+using namespace kx;
+using kxfuzz::Require;
+
+namespace {
+
+template <size_t N, class F>
+TPaddingDigest Hash(F digest) {
+    return {N, [digest](const uint8_t* Data, uint32_t Size, uint8_t* Out) {
+                const std::array<uint8_t, N> value = digest(Data, Size);
+                std::memcpy(Out, value.data(), N);
+            }};
+}
+
+void DecodeEncryptionBlock(std::vector<uint8_t> Block) {
+    const std::vector<uint8_t> original = Block;
+    const auto m = static_cast<uint32_t>(Block.size());
+    uint32_t length = 0;
+    uint8_t* data = nullptr;
+    const bool ok = EmeDecodePkcs1(Block.data(), m, length, data);
+    const void* end = m > 1 ? std::memchr(original.data() + 1, 0, m - 1) : nullptr;
+    Require(ok == (m > 0 && original[0] == RSA_EME_PKCS1_BEGIN && end != nullptr),
+            "a v1.5 block decodes exactly when 02h is followed somewhere by 00h");
+    if (ok)
+        Require(data == Block.data() + (static_cast<const uint8_t*>(end) - original.data()) + 1 &&
+                    data + length == Block.data() + m,
+                "the data run from after the first 00h to the end of the block");
+}
+
+void DecodeOaepBlock(std::vector<uint8_t> Block, const TPaddingDigest& Digest, const std::vector<uint8_t>& Label) {
+    const std::vector<uint8_t> original = Block;
+    const auto m = static_cast<uint32_t>(Block.size());
+    const auto labelLen = static_cast<uint32_t>(Label.size());
+    uint32_t length = 0;
+    uint8_t* data = nullptr;
+    if (!EmeDecodeOaep(Block.data(), m, Label.data(), labelLen, Digest, length, data)) return;
+    Require(data >= Block.data() + 2 * Digest.Length + 1 && data + length == Block.data() + m,
+            "OAEP data lie after the digest and the delimiter, up to the end of the block");
+    // The unmasked block starts with the seed: encoding the data again with it gives the input back.
+    const std::vector<uint8_t> seed(Block.begin(), Block.begin() + Digest.Length);
+    const std::vector<uint8_t> plain(data, data + length);
+    std::vector<uint8_t> again(m);
+    const TPaddingRandom fixedSeed = [&seed](uint8_t* Buffer, uint32_t Count) {
+        Require(Count == seed.size(), "OAEP draws one seed of one digest length");
+        std::memcpy(Buffer, seed.data(), Count);
+    };
+    Require(EmeEncodeOaep(plain.data(), length, m, Label.data(), labelLen, Digest, fixedSeed, again.data()) &&
+                again == original,
+            "an accepted OAEP block is the encoding of its data with its seed");
+}
+
+void DecodeSignatureBlock(const std::vector<uint8_t>& Block) {
+    String oid, digestHex;
+    if (!EmsaDecodePkcs1(Block.data(), static_cast<uint32_t>(Block.size()), oid, digestHex)) return;
+    String info;
+    try {
+        info = EmsaDigestInfo(oid, digestHex);
+    } catch (const vcl::Exception&) {
+        return;  // an identifier that the DER writer refuses, read from a foreign block
+    }
+    const String block = EmsaEncodePkcs1(info, static_cast<uint32_t>(info.size()) + 2);
+    String oidAgain, digestAgain;
+    Require(EmsaDecodePkcs1(reinterpret_cast<const uint8_t*>(block.data()), static_cast<uint32_t>(block.size()),
+                            oidAgain, digestAgain) &&
+                digestAgain == digestHex,
+            "a digest read from a signature block reads the same from the kit's own block");
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
+    if (Size < 1 || Size > 1024) return 0;
+    static const TPaddingDigest sha1 = Hash<20>(ExtractDigestSHA1);
+    static const TPaddingDigest md5 =
+        Hash<16>([](const void* d, uint32_t n) { return ExtractDigestMDX(d, n, dgMD5); });
+    const uint8_t mode = Data[0] % 4;
+    ++Data;
+    --Size;
+    if (mode == 0) {
+        DecodeEncryptionBlock(std::vector<uint8_t>(Data, Data + Size));
+    } else if (mode == 3) {
+        DecodeSignatureBlock(std::vector<uint8_t>(Data, Data + Size));
+    } else {
+        size_t labelLen = 0;
+        if (Size > 0) {
+            labelLen = std::min<size_t>(Data[0] % 16, Size - 1);
+            ++Data;
+            --Size;
+        }
+        const std::vector<uint8_t> label(Data, Data + labelLen);
+        DecodeOaepBlock(std::vector<uint8_t>(Data + labelLen, Data + Size), mode == 1 ? sha1 : md5, label);
+    }
+    return 0;
+}

@@ -1,0 +1,125 @@
+#include "RSAPadding.h"
+
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "KXDER.h"
+#include "KXUtils.h"
+
+namespace kx {
+
+// ---- EME PKCS #1 v1.5 -----------------------------------------------------------------------------
+
+bool EmeEncodePkcs1(const void* Data, uint32_t DataLen, uint32_t M, const TPaddingRandom& Random, uint8_t* EM) {
+    if (M < DataLen + 10) return false;  // at least 8 octets of padding
+    const uint32_t p = M - DataLen - 2;
+    EM[0] = RSA_EME_PKCS1_BEGIN;
+    Random(EM + 1, p);
+    for (uint32_t i = 1; i <= p; ++i)
+        while (EM[i] == 0) Random(EM + i, 1);
+    EM[p + 1] = RSA_EME_PKCS1_END;
+    if (DataLen != 0) std::memcpy(EM + p + 2, Data, DataLen);
+    return true;
+}
+
+bool EmeDecodePkcs1(uint8_t* EM, uint32_t M, uint32_t& DataLen, uint8_t*& Data) {
+    if (M == 0 || EM[0] != RSA_EME_PKCS1_BEGIN) return false;
+    uint32_t end = 1;
+    while (end < M && EM[end] != RSA_EME_PKCS1_END) ++end;
+    if (end >= M) return false;
+    Data = EM + end + 1;
+    DataLen = M - (end + 1);
+    return true;
+}
+
+// ---- EME-OAEP -------------------------------------------------------------------------------------
+
+void GenerateAndXorMask(const uint8_t* Seed, uint32_t SeedLen, uint32_t MaskLen, const TPaddingDigest& Digest,
+                        uint8_t* Target) {
+    std::vector<uint8_t> buffer(Seed, Seed + SeedLen), mask(Digest.Length);
+    buffer.resize(SeedLen + 4);
+    for (uint32_t counter = 0, done = 0; done < MaskLen; ++counter) {
+        for (int i = 0; i < 4; ++i) buffer[SeedLen + i] = static_cast<uint8_t>(counter >> (24 - 8 * i));
+        Digest.Calc(buffer.data(), SeedLen + 4, mask.data());
+        for (uint32_t i = 0; i < Digest.Length && done < MaskLen; ++i) Target[done++] ^= mask[i];
+    }
+}
+
+bool EmeEncodeOaep(const void* Data, uint32_t DataLen, uint32_t M, const void* Param, uint32_t ParamLen,
+                   const TPaddingDigest& Digest, const TPaddingRandom& Random, uint8_t* EM) {
+    const uint32_t h = Digest.Length;
+    if (M < DataLen + 2 * h + 1) return false;
+    // EM = seed (h) | DB (M - h), DB = pHash (h) | 00h ... | 01h | data.
+    uint8_t* db = EM + h;
+    Digest.Calc(static_cast<const uint8_t*>(Param), ParamLen, db);
+    std::memset(db + h, RSA_EME_OAEP_PADC, M - DataLen - 2 * h - 1);
+    db[M - h - DataLen - 1] = RSA_EME_OAEP_DELIM;
+    if (DataLen != 0) std::memcpy(EM + (M - DataLen), Data, DataLen);
+    Random(EM, h);
+    GenerateAndXorMask(EM, h, M - h, Digest, db);
+    GenerateAndXorMask(db, M - h, h, Digest, EM);
+    return true;
+}
+
+bool EmeDecodeOaep(uint8_t* EM, uint32_t M, const void* Param, uint32_t ParamLen, const TPaddingDigest& Digest,
+                   uint32_t& DataLen, uint8_t*& Data) {
+    const uint32_t h = Digest.Length;
+    if (M < 2 * h + 1) return false;
+    uint8_t* db = EM + h;
+    GenerateAndXorMask(db, M - h, h, Digest, EM);
+    GenerateAndXorMask(EM, h, M - h, Digest, db);
+    std::vector<uint8_t> pHash(h);
+    Digest.Calc(static_cast<const uint8_t*>(Param), ParamLen, pHash.data());
+    if (CompareBytes(db, pHash.data(), static_cast<int32_t>(h)) != 0) return false;
+    uint32_t i = 2 * h;
+    while (i < M && EM[i] == RSA_EME_OAEP_PADC) ++i;
+    if (i >= M || EM[i] != RSA_EME_OAEP_DELIM) return false;
+    Data = EM + i + 1;
+    DataLen = M - i - 1;
+    return true;
+}
+
+// ---- EMSA PKCS #1 v1.5 ----------------------------------------------------------------------------
+
+String EmsaDigestInfo(const String& DigestOID, const String& DigestHex) {
+    TDerNode root;
+    TDerNode* algorithm = root.AddChild();
+    algorithm->AddChild()->SetOIDVal(DigestOID);
+    algorithm->AddChild()->SetTag(DerTagNull);
+    root.AddChild()->SetOctVal(DigestHex);
+    return HexStrToStr(root.GetDERCode());
+}
+
+String EmsaEncodePkcs1(const String& Info, uint32_t M) {
+    if (M < Info.size() + 2) return String();
+    String block(M, static_cast<char>(RSA_EMSA_PKCS1_PADC));
+    block[0] = static_cast<char>(RSA_EMSA_PKCS1_BEGIN);
+    block[M - Info.size() - 1] = static_cast<char>(RSA_EMSA_PKCS1_END);
+    std::memcpy(block.data() + (M - Info.size()), Info.data(), Info.size());
+    return block;
+}
+
+bool EmsaDecodePkcs1(const uint8_t* Block, uint32_t Length, String& DigestOID, String& DigestHex) {
+    // Block = 01h | FFh ... | 00h | DigestInfo, the DigestInfo at least one octet long.
+    if (Length == 0 || Length > INT32_MAX || Block[0] != RSA_EMSA_PKCS1_BEGIN) return false;
+    uint32_t pos = 1;
+    while (pos < Length && Block[pos] == RSA_EMSA_PKCS1_PADC) ++pos;
+    if (pos >= Length || Block[pos] != RSA_EMSA_PKCS1_END) return false;
+    ++pos;
+    // An empty rest would also leave the DER parser unbounded.
+    if (pos >= Length) return false;
+    try {
+        TDerNode info;
+        info.LoadFromBuffer(Block + pos, static_cast<int32_t>(Length - pos));
+        DigestOID = info.GetChild(0)->GetChild(0)->GetOIDVal();
+        DigestHex = vcl::UpperCase(info.GetChild(1)->GetOctVal());
+    } catch (const EASN1Error&) {
+        return false;
+    } catch (const vcl::EListError&) {
+        return false;
+    }
+    return true;
+}
+
+}  // namespace kx
