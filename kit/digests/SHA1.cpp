@@ -47,7 +47,7 @@ void detail::SHA1CompressPortable(std::array<uint32_t, 5>& state, const uint8_t*
     uint32_t h0 = state[0], h1 = state[1], h2 = state[2], h3 = state[3], h4 = state[4];
     for (; blockCount != 0; --blockCount, blocks += detail::kDigestBlockSize) {
         uint32_t x[16];
-        for (int i = 0; i < 16; ++i) x[i] = detail::LoadWord<detail::TByteOrder::BigEndian>(blocks + 4 * i);
+        for (int i = 0; i < 16; ++i) x[i] = LoadWord<TByteOrder::BigEndian>(blocks + 4 * i);
         uint32_t a = h0, b = h1, c = h2, d = h3, e = h4;
 
         Step<Choose, kRound1>(a, b, c, d, e, x[0]);
@@ -215,7 +215,7 @@ void CompressBlocks(std::array<uint32_t, 5>& state, const uint8_t* blocks, size_
 }  // namespace
 
 std::array<uint8_t, 20> ExtractDigestSHA1(const void* Data, uint32_t Count) {
-    return detail::DigestMessage<detail::TByteOrder::BigEndian, 5, CompressBlocks>(
+    return detail::DigestMessage<TByteOrder::BigEndian, 5, CompressBlocks>(
         Data, Count, detail::kInitialChaining5);
 }
 
