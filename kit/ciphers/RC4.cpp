@@ -54,7 +54,8 @@ void RC4BlockCipher(void* State, void* Buffer, int32_t ByteCount) {
 #pragma GCC unroll 8
         for (int k = 0; k < 8; ++k) stream |= uint64_t{step(base[k])} << (8 * k);
         i = (i + 8) & 0xFF;
-        StoreWord<TByteOrder::LittleEndian>(bytes + n, LoadWord<TByteOrder::LittleEndian, uint64_t>(bytes + n) ^ stream);
+        const uint64_t data = LoadWord<TByteOrder::LittleEndian, uint64_t>(bytes + n);
+        StoreWord<TByteOrder::LittleEndian>(bytes + n, data ^ stream);
     }
     for (; n < ByteCount; ++n) bytes[n] ^= nextByte();
     state.I = i;

@@ -90,8 +90,8 @@ uint32_t FindEndOfContents(const TDerReader& Reader) {
 
 // Whether the writer emits Node as the two zero octets that end an indefinite-length content.
 bool WrittenAsEndOfContents(const TDerNode& Node) {
-    return Node.GetTagClass() == DerClassUniversal && Node.GetTag() == DerTagEndOfContents && !Node.GetConstructedForm() && !Node.GetUnlimited() &&
-           Node.GetChildCount() == 0 && Node.GetTagLength() == 0;
+    return Node.GetTagClass() == DerClassUniversal && Node.GetTag() == DerTagEndOfContents &&
+           !Node.GetConstructedForm() && !Node.GetUnlimited() && Node.GetChildCount() == 0 && Node.GetTagLength() == 0;
 }
 
 }  // namespace

@@ -48,7 +48,8 @@ bool detail::SHA1ExtensionsAvailable() {
 
 // The instructions want a..d in one register with "a" in the top lane, and e alone in the top lane
 // of another.
-KX_SHA_EXTENSIONS_TARGET void detail::SHA1CompressExtensions(std::array<uint32_t, 5>& state, const uint8_t* blocks, size_t blockCount) {
+KX_SHA_EXTENSIONS_TARGET void detail::SHA1CompressExtensions(std::array<uint32_t, 5>& state, const uint8_t* blocks,
+                                                             size_t blockCount) {
     const __m128i bigEndianWords = _mm_set_epi64x(0x0001020304050607, 0x08090A0B0C0D0E0F);
     __m128i abcd = _mm_shuffle_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(state.data())), 0x1B);
     __m128i e = _mm_set_epi32(static_cast<int>(state[4]), 0, 0, 0);
@@ -56,7 +57,8 @@ KX_SHA_EXTENSIONS_TARGET void detail::SHA1CompressExtensions(std::array<uint32_t
         const __m128i abcdSaved = abcd, eSaved = e;
         __m128i msg[4];
         for (int i = 0; i < 4; ++i)
-            msg[i] = _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(blocks + 16 * i)), bigEndianWords);
+            msg[i] = _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(blocks + 16 * i)),
+                                      bigEndianWords);
         __m128i abcdBefore = abcd;
         EightySteps(abcd, abcdBefore, e, msg, std::make_integer_sequence<int, 20>{});
         abcd = _mm_add_epi32(abcd, abcdSaved);
