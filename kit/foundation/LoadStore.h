@@ -35,23 +35,28 @@ inline constexpr bool kSwapsBytes = (Order == TByteOrder::BigEndian) != (std::en
 
 }  // namespace detail
 
-// The Word whose bytes in Order are bytes[0 .. sizeof(Word)).
+// The Word whose bytes in Order are bytes[0 .. sizeof(Word)); 16-bit words load below.
 template <TByteOrder Order, std::unsigned_integral Word = uint32_t>
+    requires(sizeof(Word) >= 4)
 inline Word LoadWord(const uint8_t* bytes) {
     Word word;
     std::memcpy(&word, bytes, sizeof word);
-    return detail::kSwapsBytes<Order> ? detail::ByteSwap(word) : word;
+    if constexpr (detail::kSwapsBytes<Order>) word = detail::ByteSwap(word);
+    return word;
 }
 
 // Writes Word into bytes[0 .. sizeof(Word)) in Order.
 template <TByteOrder Order, std::unsigned_integral Word>
 inline void StoreWord(uint8_t* bytes, Word word) {
-    if (detail::kSwapsBytes<Order>) word = detail::ByteSwap(word);
+    if constexpr (detail::kSwapsBytes<Order>) word = detail::ByteSwap(word);
     std::memcpy(bytes, &word, sizeof word);
 }
 
-inline uint16_t LoadBigEndian16(const uint8_t* bytes) { return LoadWord<TByteOrder::BigEndian, uint16_t>(bytes); }
-inline uint16_t LoadLittleEndian16(const uint8_t* bytes) { return LoadWord<TByteOrder::LittleEndian, uint16_t>(bytes); }
+// 16-bit words widen to the 32 bits the ciphers compute in, and are built from their two bytes:
+// the compiler still reads them with one load, and leaves the arithmetic around them as tight as
+// it was (after a 2-byte memcpy, IDEA's multiplication took an instruction more).
+inline uint32_t LoadBigEndian16(const uint8_t* bytes) { return uint32_t{bytes[0]} << 8 | bytes[1]; }
+inline uint32_t LoadLittleEndian16(const uint8_t* bytes) { return uint32_t{bytes[1]} << 8 | bytes[0]; }
 inline void StoreLittleEndian16(uint8_t* bytes, uint16_t word) { StoreWord<TByteOrder::LittleEndian>(bytes, word); }
 
 inline uint32_t LoadBigEndian32(const uint8_t* bytes) { return LoadWord<TByteOrder::BigEndian>(bytes); }
