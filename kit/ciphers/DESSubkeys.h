@@ -5,7 +5,8 @@
 #pragma once
 
 #include <cstdint>
-#include <cstring>
+
+#include "LoadStore.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -19,8 +20,7 @@ struct DESSubkeyGroups {
 };
 
 inline DESSubkeyGroups DESSplitSubkeyPortable(const uint8_t* subkey) {
-    uint64_t all;
-    std::memcpy(&all, subkey, sizeof all);
+    const uint64_t all = LoadWord<TByteOrder::LittleEndian, uint64_t>(subkey);
     auto gather = [](uint64_t lanes) {  // bytes 0, 2, 4, 6 of lanes into bytes 0..3
         lanes &= 0x00FF00FF00FF00FF;
         lanes |= lanes >> 8;

@@ -10,13 +10,6 @@ constexpr int SubkeyCount = 52;
 // The decryption table starts after word 52, which stays unwritten.
 constexpr int DecryptionTableOffset = 2 * (SubkeyCount + 1);
 
-inline uint32_t LoadBigEndian(const uint8_t* p) { return (uint32_t(p[0]) << 8) | p[1]; }
-inline uint32_t LoadLittleEndian(const uint8_t* p) { return (uint32_t(p[1]) << 8) | p[0]; }
-inline void StoreLittleEndian(uint8_t* p, uint32_t v) {
-    p[0] = uint8_t(v);
-    p[1] = uint8_t(v >> 8);
-}
-
 // Multiplication modulo 65537 with 0 standing for 65536; both operands below 65536.
 inline uint32_t Multiply(uint32_t a, uint32_t b) {
     const uint32_t product = a * b;
@@ -42,11 +35,8 @@ inline uint32_t AdditiveInverse(uint32_t x) { return (0x10000 - x) & 0xFFFF; }
 
 // Z1 to Z52: the key's eight words, then eight more from each left rotation of the key by 25 bits.
 void EncryptionSubkeys(const uint8_t* key, uint32_t (&z)[SubkeyCount]) {
-    uint64_t hi = 0, lo = 0;
-    for (int i = 0; i < 8; ++i) {
-        hi = (hi << 8) | key[i];
-        lo = (lo << 8) | key[8 + i];
-    }
+    uint64_t hi = LoadWord<TByteOrder::BigEndian, uint64_t>(key);
+    uint64_t lo = LoadWord<TByteOrder::BigEndian, uint64_t>(key + 8);
     for (int i = 0; i < SubkeyCount; ++i) {
         if (i > 0 && i % 8 == 0) {
             const uint64_t rotatedHi = (hi << 25) | (lo >> 39);
@@ -77,19 +67,20 @@ void DecryptionSubkeys(const uint32_t (&z)[SubkeyCount], uint32_t (&dk)[SubkeyCo
     }
 }
 
-// The block routine of both directions; K points at a table of 52 subkeys.
+// The block routine of both directions; K points at a table of 52 subkeys. The block's 16-bit
+// words are big-endian, the table's little-endian.
 void IdeaCipher(const uint8_t* k, uint8_t* block) {
-    uint32_t x1 = LoadBigEndian(block);
-    uint32_t x2 = LoadBigEndian(block + 2);
-    uint32_t x3 = LoadBigEndian(block + 4);
-    uint32_t x4 = LoadBigEndian(block + 6);
+    uint32_t x1 = LoadBigEndian16(block);
+    uint32_t x2 = LoadBigEndian16(block + 2);
+    uint32_t x3 = LoadBigEndian16(block + 4);
+    uint32_t x4 = LoadBigEndian16(block + 6);
     for (int round = 0; round < 8; ++round, k += 12) {
-        x1 = Multiply(x1, LoadLittleEndian(k));
-        x2 = (x2 + LoadLittleEndian(k + 2)) & 0xFFFF;
-        x3 = (x3 + LoadLittleEndian(k + 4)) & 0xFFFF;
-        x4 = Multiply(x4, LoadLittleEndian(k + 6));
-        uint32_t t0 = Multiply(x1 ^ x3, LoadLittleEndian(k + 8));
-        const uint32_t t1 = Multiply((t0 + (x2 ^ x4)) & 0xFFFF, LoadLittleEndian(k + 10));
+        x1 = Multiply(x1, LoadLittleEndian16(k));
+        x2 = (x2 + LoadLittleEndian16(k + 2)) & 0xFFFF;
+        x3 = (x3 + LoadLittleEndian16(k + 4)) & 0xFFFF;
+        x4 = Multiply(x4, LoadLittleEndian16(k + 6));
+        uint32_t t0 = Multiply(x1 ^ x3, LoadLittleEndian16(k + 8));
+        const uint32_t t1 = Multiply((t0 + (x2 ^ x4)) & 0xFFFF, LoadLittleEndian16(k + 10));
         t0 = (t0 + t1) & 0xFFFF;
         x1 ^= t1;
         x4 ^= t0;
@@ -98,8 +89,8 @@ void IdeaCipher(const uint8_t* k, uint8_t* block) {
         x3 = swapped;
     }
     // The output transformation undoes the last round's swap of X2 and X3.
-    StoreBigEndianQuarters(block, Multiply(x1, LoadLittleEndian(k)), x3 + LoadLittleEndian(k + 2),
-                           x2 + LoadLittleEndian(k + 4), Multiply(x4, LoadLittleEndian(k + 6)));
+    StoreBigEndianQuarters(block, Multiply(x1, LoadLittleEndian16(k)), x3 + LoadLittleEndian16(k + 2),
+                           x2 + LoadLittleEndian16(k + 4), Multiply(x4, LoadLittleEndian16(k + 6)));
 }
 
 }  // namespace
@@ -111,8 +102,8 @@ void IdeaKeySetup(const void* Key, void* ExtKey) {
     DecryptionSubkeys(z, dk);
     auto* out = static_cast<uint8_t*>(ExtKey);
     for (int i = 0; i < SubkeyCount; ++i) {
-        StoreLittleEndian(out + 2 * i, z[i]);
-        StoreLittleEndian(out + DecryptionTableOffset + 2 * i, dk[i]);
+        StoreLittleEndian16(out + 2 * i, static_cast<uint16_t>(z[i]));
+        StoreLittleEndian16(out + DecryptionTableOffset + 2 * i, static_cast<uint16_t>(dk[i]));
     }
 }
 

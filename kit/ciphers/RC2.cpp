@@ -14,12 +14,6 @@ namespace {
 constexpr int32_t KeyTableByteLen = 128;
 constexpr uint32_t MaxEffectiveBits = 8 * KeyTableByteLen;
 
-// Words are little-endian, as is the host (RC2.h checks), so a plain copy converts them.
-inline uint16_t LoadWord(const uint8_t* bytes) {
-    uint16_t word;
-    std::memcpy(&word, bytes, sizeof word);
-    return word;
-}
 
 // One mixing round: each word absorbs the next key word and a choice of the other three, then
 // rotates by 1, 2, 3 and 5 bits.
@@ -77,8 +71,8 @@ void RC2KeySetup(const void* Key, int32_t KeyByteLen, uint32_t EffectiveBits, vo
 void RC2BlockEncrypt(const void* ExtKey, void* Block) {
     const uint16_t* k = static_cast<const RC2ExtendedKey*>(ExtKey)->K;
     uint8_t* bytes = static_cast<uint8_t*>(Block);
-    uint16_t r0 = LoadWord(bytes), r1 = LoadWord(bytes + 2), r2 = LoadWord(bytes + 4),
-             r3 = LoadWord(bytes + 6);
+    uint16_t r0 = LoadLittleEndian16(bytes), r1 = LoadLittleEndian16(bytes + 2), r2 = LoadLittleEndian16(bytes + 4),
+             r3 = LoadLittleEndian16(bytes + 6);
     for (int round = 0; round < 5; ++round) Mix(r0, r1, r2, r3, k + 4 * round);
     Mash(r0, r1, r2, r3, k);
     for (int round = 5; round < 11; ++round) Mix(r0, r1, r2, r3, k + 4 * round);
@@ -90,8 +84,8 @@ void RC2BlockEncrypt(const void* ExtKey, void* Block) {
 void RC2BlockDecrypt(const void* ExtKey, void* Block) {
     const uint16_t* k = static_cast<const RC2ExtendedKey*>(ExtKey)->K;
     uint8_t* bytes = static_cast<uint8_t*>(Block);
-    uint16_t r0 = LoadWord(bytes), r1 = LoadWord(bytes + 2), r2 = LoadWord(bytes + 4),
-             r3 = LoadWord(bytes + 6);
+    uint16_t r0 = LoadLittleEndian16(bytes), r1 = LoadLittleEndian16(bytes + 2), r2 = LoadLittleEndian16(bytes + 4),
+             r3 = LoadLittleEndian16(bytes + 6);
     for (int round = 15; round >= 11; --round) Unmix(r0, r1, r2, r3, k + 4 * round);
     Unmash(r0, r1, r2, r3, k);
     for (int round = 10; round >= 5; --round) Unmix(r0, r1, r2, r3, k + 4 * round);

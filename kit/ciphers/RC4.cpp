@@ -1,7 +1,7 @@
 // RC4.
 #include "RC4.h"
 
-#include <cstring>
+#include "LoadStore.h"
 
 namespace kx {
 
@@ -46,18 +46,16 @@ void RC4BlockCipher(void* State, void* Buffer, int32_t ByteCount) {
     // Single bytes until i + 1 is a multiple of eight: from there every run of eight steps takes
     // S[i + 1..i + 8] inside S without wrapping, at fixed offsets from one base and with no masking.
     for (; n < ByteCount && ((i + 1) & 7) != 0; ++n) bytes[n] ^= nextByte();
-    // The eight key-stream bytes of a run are gathered into one word so the data is read and
-    // written a word at a time (the host is little-endian, RC4.h checks).
+    // The eight key-stream bytes of a run are gathered into one word, first byte lowest, so the
+    // data is read and written a word at a time.
     for (; n + 8 <= ByteCount; n += 8) {
         uint32_t* base = s + ((i + 1) & 0xFF);
         uint64_t stream = 0;
 #pragma GCC unroll 8
         for (int k = 0; k < 8; ++k) stream |= uint64_t{step(base[k])} << (8 * k);
         i = (i + 8) & 0xFF;
-        uint64_t data;
-        std::memcpy(&data, bytes + n, 8);
-        data ^= stream;
-        std::memcpy(bytes + n, &data, 8);
+        const uint64_t data = LoadWord<TByteOrder::LittleEndian, uint64_t>(bytes + n);
+        StoreWord<TByteOrder::LittleEndian>(bytes + n, data ^ stream);
     }
     for (; n < ByteCount; ++n) bytes[n] ^= nextByte();
     state.I = i;

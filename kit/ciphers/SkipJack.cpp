@@ -82,8 +82,7 @@ inline void DecryptRounds(const uint8_t* tables, Words& w, std::index_sequence<R
 }
 
 inline Words LoadWords(const uint8_t* block) {
-    auto word = [block](int i) { return (uint32_t(block[2 * i]) << 8) | block[2 * i + 1]; };
-    return {word(0), word(1), word(2), word(3)};
+    return {LoadBigEndian16(block), LoadBigEndian16(block + 2), LoadBigEndian16(block + 4), LoadBigEndian16(block + 6)};
 }
 
 inline void StoreWords(uint8_t* block, const Words& w) { StoreBigEndianQuarters(block, w.w1, w.w2, w.w3, w.w4); }

@@ -86,7 +86,7 @@ TDerNode* TDerNode::AttachChild(int32_t Index) {
 
 TDerNode* TDerNode::AppendChild(int32_t ParentLevel) {
     CheckRoomForChild(ParentLevel);
-    if (FTagClass == 0 && FTag == 0) FTag = DerTagSequence;
+    ApplyDefaultTag(DerTagSequence);
     return AttachChild(GetChildCount());
 }
 
@@ -138,7 +138,7 @@ void TDerNode::SetData(const void* Buffer, int32_t Size) {
 }
 
 void TDerNode::ApplyDefaultTag(int32_t DefaultTag) {
-    if (FTagClass == 0 && FTag == 0) FTag = DefaultTag;
+    if (FTagClass == DerClassUniversal && FTag == DerTagEndOfContents) FTag = DefaultTag;
 }
 
 void TDerNode::SetHexContent(int32_t DefaultTag, const String& Prefix, const String& HexStr) {

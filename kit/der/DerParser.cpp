@@ -3,6 +3,7 @@
 // definite-length parent, what is left of the buffer inside an indefinite-length parent.
 #include <climits>
 
+#include "DerOctets.h"
 #include "KXDER.h"
 #include "KXUtils.h"
 
@@ -17,10 +18,6 @@ constexpr char sTagTooLarge[] = "Tag number too large";
 constexpr char sLengthTooLarge[] = "Length too large";
 constexpr char sDisguisedEndOfContents[] = "End-of-contents written in a longer form";
 
-constexpr uint8_t ConstructedBit = 0x20;
-constexpr uint8_t HighTagNumber = 0x1F;
-constexpr uint8_t MoreOctetsBit = 0x80;
-constexpr uint8_t IndefiniteLength = 0x80;
 constexpr int32_t MaxLengthOctets = 4;
 
 // A read position that refuses to move past the octets it was given.
@@ -63,7 +60,7 @@ int32_t ReadTagNumber(TDerReader& Reader, uint8_t FirstOctet) {
         octet = Reader.ReadOctet();
         // The tag field is a signed 32-bit number: refuse the group that would overflow it.
         if (tag > (INT32_MAX >> 7)) throw EASN1Error(sTagTooLarge);
-        tag = (tag << 7) | (octet & 0x7F);
+        tag = (tag << 7) | (octet & GroupBits);
     } while (octet & MoreOctetsBit);
     return static_cast<int32_t>(tag);
 }
@@ -73,7 +70,7 @@ int32_t ReadLength(TDerReader& Reader) {
     const uint8_t first = Reader.ReadOctet();
     if (first < IndefiniteLength) return first;
     if (first == IndefiniteLength) return -1;
-    const int32_t count = first & 0x7F;
+    const int32_t count = first & LengthCountBits;
     if (count > MaxLengthOctets) throw EASN1Error(sValueTooLong);
     uint32_t length = 0;
     for (int32_t i = 0; i < count; ++i) length = (length << 8) | Reader.ReadOctet();
@@ -93,8 +90,8 @@ uint32_t FindEndOfContents(const TDerReader& Reader) {
 
 // Whether the writer emits Node as the two zero octets that end an indefinite-length content.
 bool WrittenAsEndOfContents(const TDerNode& Node) {
-    return Node.GetTagClass() == 0 && Node.GetTag() == 0 && !Node.GetConstructedForm() && !Node.GetUnlimited() &&
-           Node.GetChildCount() == 0 && Node.GetTagLength() == 0;
+    return Node.GetTagClass() == DerClassUniversal && Node.GetTag() == DerTagEndOfContents &&
+           !Node.GetConstructedForm() && !Node.GetUnlimited() && Node.GetChildCount() == 0 && Node.GetTagLength() == 0;
 }
 
 }  // namespace
@@ -103,7 +100,7 @@ int32_t TDerNode::ParseElement(const uint8_t* Data, uint32_t Available, int32_t 
     ReleaseContent();
     TDerReader reader(Data, Available);
     const uint8_t identifier = reader.ReadOctet();
-    FTagClass = identifier >> 6;
+    FTagClass = identifier >> TagClassShift;
     FConstructedForm = (identifier & ConstructedBit) != 0;
     FTag = ReadTagNumber(reader, identifier);
     FTagLength = ReadLength(reader);

@@ -1,16 +1,12 @@
 // Writing a node: identifier, shortest definite length (or the indefinite form for an unlimited
 // node), content; and the content lengths that the writer emits.
+#include "DerOctets.h"
 #include "KXDER.h"
 #include "KXUtils.h"
 
 namespace kx {
 
 namespace {
-
-constexpr uint8_t ConstructedBit = 0x20;
-constexpr uint8_t HighTagNumber = 0x1F;
-constexpr uint8_t MoreOctetsBit = 0x80;
-constexpr uint8_t IndefiniteLength = 0x80;
 
 // Base-128 groups of a tag number of 31 or more; a negative tag counts as its 32-bit pattern.
 int32_t TagGroupCount(uint32_t Tag) {
@@ -32,17 +28,17 @@ int32_t LongLengthOctets(uint32_t Length) {
 }
 
 int32_t LengthOctets(int32_t Length) {
-    return Length < 128 ? 1 : 1 + LongLengthOctets(static_cast<uint32_t>(Length));
+    return Length < ShortLengthLimit ? 1 : 1 + LongLengthOctets(static_cast<uint32_t>(Length));
 }
 
 void AppendLength(std::vector<uint8_t>& Out, int32_t Length) {
-    if (Length < 128) {
+    if (Length < ShortLengthLimit) {
         Out.push_back(static_cast<uint8_t>(Length));
         return;
     }
     const auto length = static_cast<uint32_t>(Length);
     const int32_t count = LongLengthOctets(length);
-    Out.push_back(static_cast<uint8_t>(0x80 | count));
+    Out.push_back(static_cast<uint8_t>(LongLengthBit | count));
     for (int32_t i = count - 1; i >= 0; --i) Out.push_back(static_cast<uint8_t>(length >> (8 * i)));
 }
 
@@ -66,12 +62,12 @@ int32_t TDerNode::ContentLength() const {
 void TDerNode::AppendEncoding(std::vector<uint8_t>& Out) const {
     const bool constructed = !FChildren.empty() || FConstructedForm;
     const auto tag = static_cast<uint32_t>(FTag);
-    const auto classBits = static_cast<uint8_t>((FTagClass & 3) << 6);
+    const auto classBits = static_cast<uint8_t>((FTagClass & 3) << TagClassShift);
     Out.push_back(static_cast<uint8_t>(classBits | (constructed ? ConstructedBit : 0) |
                                        (tag < HighTagNumber ? tag : HighTagNumber)));
     if (tag >= HighTagNumber)
         for (int32_t group = TagGroupCount(tag) - 1; group >= 0; --group)
-            Out.push_back(static_cast<uint8_t>(((tag >> (7 * group)) & 0x7F) | (group ? MoreOctetsBit : 0)));
+            Out.push_back(static_cast<uint8_t>(((tag >> (7 * group)) & GroupBits) | (group ? MoreOctetsBit : 0)));
 
     if (GetUnlimited())
         Out.push_back(IndefiniteLength);

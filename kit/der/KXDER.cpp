@@ -5,13 +5,13 @@
 namespace kx {
 
 String BytesToDerStr(const void* Buffer, int32_t Length, int32_t TagClass, int32_t Tag) {
-    if (TagClass == 0) {
+    if (TagClass == DerClassUniversal) {
         switch (Tag) {
-            case 6:  // OBJECT IDENTIFIER
+            case DerTagObjectIdentifier:
                 return BytesToOIDStr(Buffer, Length);
-            case 19:  // PrintableString
-            case 22:  // IA5String
-            case 23:  // UTCTime
+            case DerTagPrintableString:
+            case DerTagIA5String:
+            case DerTagUTCTime:
                 return BytesToStr(Buffer, Length);
             default:
                 break;

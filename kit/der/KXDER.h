@@ -21,7 +21,9 @@ public:
     using vcl::Exception::Exception;
 };
 
-// Universal tag numbers (tag class 0) and the context-specific tag class.
+// Universal tag numbers and the tag classes the kit names. End-of-contents (universal 0) is also
+// the identifier of a node that has not been given one.
+inline constexpr int32_t DerTagEndOfContents = 0;
 inline constexpr int32_t DerTagBoolean = 1;
 inline constexpr int32_t DerTagInteger = 2;
 inline constexpr int32_t DerTagBitString = 3;
@@ -33,6 +35,7 @@ inline constexpr int32_t DerTagSet = 17;
 inline constexpr int32_t DerTagPrintableString = 19;
 inline constexpr int32_t DerTagIA5String = 22;
 inline constexpr int32_t DerTagUTCTime = 23;
+inline constexpr int32_t DerClassUniversal = 0;
 inline constexpr int32_t DerClassContextSpecific = 2;
 
 // Deepest level a node may have (a root is level 0). Real certificates stay near ten; the limit

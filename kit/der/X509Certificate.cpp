@@ -1,16 +1,13 @@
 #include <memory>
 
 #include "KXX509.h"
+#include "ObjectIDs.h"
 #include "RSACryptography.h"
 
 namespace kx {
 
 namespace {
 
-constexpr char OIDRSAEncryption[] = "1.2.840.113549.1.1.1";
-constexpr char OIDX500RSA[] = "2.5.8.1.1";
-constexpr char OIDMD5WithRSA[] = "1.2.840.113549.1.1.4";
-constexpr char OIDEMailAddress[] = "1.2.840.113549.1.9.1";
 constexpr char VerifierName[] = "VerifyingHelper";
 
 constexpr int32_t TagVersion = 0;     // [0] around the version
@@ -58,7 +55,7 @@ void ReadExtensions(const TDerNode* Wrapper, TStrings* Lines) {
         const TDerNode* second = extension->GetChild(1);
         uint8_t critical = 0;
         const TDerNode* value = second;
-        if (second->GetTagClass() == 0 && second->GetTag() == DerTagBoolean) {
+        if (second->GetTagClass() == DerClassUniversal && second->GetTag() == DerTagBoolean) {
             critical = second->GetBoolVal();
             value = extension->GetChild(2);
         }

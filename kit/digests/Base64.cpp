@@ -2,12 +2,12 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
 #include <limits>
 #include <vector>
 
 #include "Base64Tables.h"
 #include "KXUtils.h"
+#include "LoadStore.h"
 
 namespace kx {
 namespace {
@@ -67,14 +67,12 @@ bool Base64Encode(const void* Data, uint32_t Size, void* Output, uint32_t Capaci
     const uint8_t* const wholeEnd = in + (Size - Size % 3);
     // Six bytes at a time while eight can be read: one load, four pair lookups, one store.
     for (; wholeEnd - in >= 8; in += 6, out += 8) {
-        uint64_t bytes;
-        std::memcpy(&bytes, in, sizeof bytes);
-        bytes = __builtin_bswap64(bytes);  // the first byte on top
+        const uint64_t bytes = LoadWord<TByteOrder::BigEndian, uint64_t>(in);  // the first byte on top
         const uint64_t chars = uint64_t{Base64CharPairs[bytes >> 52]} |
                                uint64_t{Base64CharPairs[(bytes >> 40) & 0xFFF]} << 16 |
                                uint64_t{Base64CharPairs[(bytes >> 28) & 0xFFF]} << 32 |
                                uint64_t{Base64CharPairs[(bytes >> 16) & 0xFFF]} << 48;
-        std::memcpy(out, &chars, sizeof chars);
+        StoreWord<TByteOrder::LittleEndian>(reinterpret_cast<uint8_t*>(out), chars);
     }
     for (; in != wholeEnd; in += 3, out += 4) {
         const uint32_t group = uint32_t{in[0]} << 16 | uint32_t{in[1]} << 8 | in[2];
@@ -128,12 +126,10 @@ bool Base64Decode(const void* Text, uint32_t Length, void* Output, uint32_t Capa
         // nine bytes, so the 8-byte store of the two groups' six stays inside the output (the next
         // groups overwrite its last two). The text holds at least `remaining` more characters.
         while (bitCount == 0 && remaining >= 12) {
-            uint64_t codes;
-            std::memcpy(&codes, p, sizeof codes);
+            const uint64_t codes = LoadWord<TByteOrder::LittleEndian, uint64_t>(p);
             const uint32_t first = group(codes), second = group(codes >> 32);
             if (((first | second) & detail::kBase64GroupMark) != 0) break;
-            const uint64_t bytes = __builtin_bswap64(uint64_t{first} << 40 | uint64_t{second} << 16);
-            std::memcpy(out, &bytes, sizeof bytes);
+            StoreWord<TByteOrder::BigEndian>(out, uint64_t{first} << 40 | uint64_t{second} << 16);
             out += 6;
             p += 8;
             remaining -= 8;
@@ -141,9 +137,7 @@ bool Base64Decode(const void* Text, uint32_t Length, void* Output, uint32_t Capa
         // A group of four data characters, read at once. The text holds at least `remaining` more
         // characters, so the four codes are inside it.
         if (bitCount == 0 && remaining >= 4) {
-            uint32_t codes;
-            std::memcpy(&codes, p, sizeof codes);
-            const uint32_t groupBits = group(codes);
+            const uint32_t groupBits = group(LoadWord<TByteOrder::LittleEndian>(p));
             if ((groupBits & detail::kBase64GroupMark) == 0) {
                 out[0] = static_cast<uint8_t>(groupBits >> 16);
                 out[1] = static_cast<uint8_t>(groupBits >> 8);

@@ -1,40 +1,15 @@
-// Word loads and stores, and the message framing shared by the digests that compress 64-byte
-// blocks into 32-bit chaining words (MD4, MD5, SHA-1, RIPEMD-160). Internal to the digest files.
+// The message framing shared by the digests that compress 64-byte blocks into 32-bit chaining
+// words (MD4, MD5, SHA-1, RIPEMD-160). Internal to the digest files.
 #pragma once
 
 #include <array>
-#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 
+#include "LoadStore.h"
+
 namespace kx::detail {
-
-enum class TByteOrder { LittleEndian, BigEndian };
-
-// memcpy keeps the loads legal at any alignment; compilers turn it into one move (and a bswap
-// where the order differs from the machine's).
-template <TByteOrder Order>
-inline uint32_t LoadWord(const uint8_t* p) {
-    uint32_t v;
-    std::memcpy(&v, p, sizeof v);
-    constexpr bool swap = (Order == TByteOrder::BigEndian) != (std::endian::native == std::endian::big);
-    return swap ? __builtin_bswap32(v) : v;
-}
-
-template <TByteOrder Order>
-inline void StoreWord(uint8_t* p, uint32_t v) {
-    constexpr bool swap = (Order == TByteOrder::BigEndian) != (std::endian::native == std::endian::big);
-    if (swap) v = __builtin_bswap32(v);
-    std::memcpy(p, &v, sizeof v);
-}
-
-template <TByteOrder Order>
-inline void StoreLength(uint8_t* p, uint64_t bitCount) {
-    const auto low = static_cast<uint32_t>(bitCount), high = static_cast<uint32_t>(bitCount >> 32);
-    StoreWord<Order>(p, Order == TByteOrder::LittleEndian ? low : high);
-    StoreWord<Order>(p + 4, Order == TByteOrder::LittleEndian ? high : low);
-}
 
 constexpr size_t kDigestBlockSize = 64;
 
@@ -66,7 +41,7 @@ std::array<uint8_t, 4 * Words> DigestMessage(const void* data, uint32_t count,
     if (tail != 0) std::memcpy(last, bytes + wholeBlocks * kDigestBlockSize, tail);
     last[tail] = 0x80;
     const size_t lastSize = tail < kDigestBlockSize - 8 ? kDigestBlockSize : 2 * kDigestBlockSize;
-    StoreLength<Order>(last + lastSize - 8, uint64_t{count} * 8);
+    StoreWord<Order>(last + lastSize - 8, uint64_t{count} * 8);
     Compress(state, last, lastSize / kDigestBlockSize);
 
     std::array<uint8_t, 4 * Words> digest;

@@ -1,6 +1,7 @@
 #include "DigestComponents.h"
 
 #include "KXUtils.h"
+#include "ObjectIDs.h"
 #include "RIPEMD160.h"
 #include "SHA1.h"
 
@@ -63,18 +64,18 @@ VCL_DEFINE_CLASS(TKX_DigestMDX) {
 TKX_DigestMDX::TKX_DigestMDX(TComponent* AOwner) : TKX_Digest(AOwner) {
     FDigestByteLen = 16;
     GetAbout()->SetProductName("Digest MDx");
-    StoreObjectID(sOIDMD5);
+    StoreObjectID(OIDMD5);
 }
 
 TMDXVersion TKX_DigestMDX::GetVersion() const {
     const String& oid = GetObjectID();
-    if (oid == sOIDMD2) return dgMD2;
-    if (oid == sOIDMD4) return dgMD4;
+    if (oid == OIDMD2) return dgMD2;
+    if (oid == OIDMD4) return dgMD4;
     return dgMD5;
 }
 
 void TKX_DigestMDX::SetVersion(TMDXVersion Value) {
-    SetObjectID(Value == dgMD2 ? sOIDMD2 : Value == dgMD4 ? sOIDMD4 : sOIDMD5);
+    SetObjectID(Value == dgMD2 ? OIDMD2 : Value == dgMD4 ? OIDMD4 : OIDMD5);
 }
 
 void TKX_DigestMDX::DoCalcDigest(const void* Data, uint32_t Size) {
@@ -92,7 +93,7 @@ VCL_DEFINE_CLASS(TKX_DigestSHA1) {
 TKX_DigestSHA1::TKX_DigestSHA1(TComponent* AOwner) : TKX_Digest(AOwner) {
     FDigestByteLen = 20;
     GetAbout()->SetProductName("Digest SHA-1");
-    StoreObjectID(sOIDSHA1);
+    StoreObjectID(OIDSHA1);
 }
 
 void TKX_DigestSHA1::DoCalcDigest(const void* Data, uint32_t Size) { FDigest = ExtractDigestSHA1(Data, Size); }
@@ -116,9 +117,9 @@ void TKX_DigestRIPEMD160::DoCalcDigest(const void* Data, uint32_t Size) {
 
 TKX_Digest* CreateDigest(const String& ObjectID) {
     TKX_Digest* digest = nullptr;
-    if (ObjectID == sOIDMD2 || ObjectID == sOIDMD4 || ObjectID == sOIDMD5)
+    if (ObjectID == OIDMD2 || ObjectID == OIDMD4 || ObjectID == OIDMD5)
         digest = new TKX_DigestMDX(nullptr);
-    else if (ObjectID == sOIDSHA1)
+    else if (ObjectID == OIDSHA1)
         digest = new TKX_DigestSHA1(nullptr);
     if (digest != nullptr) digest->SetObjectID(ObjectID);
     return digest;

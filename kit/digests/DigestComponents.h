@@ -41,11 +41,6 @@ private:
     TNotifyEvent FOnBeforeCalcDigest, FOnAfterCalcDigest;
 };
 
-inline constexpr char sOIDMD2[] = "1.2.840.113549.2.2";
-inline constexpr char sOIDMD4[] = "1.2.840.113549.2.4";
-inline constexpr char sOIDMD5[] = "1.2.840.113549.2.5";
-inline constexpr char sOIDSHA1[] = "1.2.840.113549.2.7";
-
 // MD2, MD4 or MD5, as the object identifier names (MD5 for any other identifier).
 class TKX_DigestMDX : public TKX_Digest {
 public:

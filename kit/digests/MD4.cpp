@@ -24,7 +24,7 @@ void CompressBlocks(std::array<uint32_t, 4>& state, const uint8_t* blocks, size_
     uint32_t h0 = state[0], h1 = state[1], h2 = state[2], h3 = state[3];
     for (; blockCount != 0; --blockCount, blocks += detail::kDigestBlockSize) {
         uint32_t x[16];
-        for (int i = 0; i < 16; ++i) x[i] = detail::LoadWord<detail::TByteOrder::LittleEndian>(blocks + 4 * i);
+        for (int i = 0; i < 16; ++i) x[i] = LoadWord<TByteOrder::LittleEndian>(blocks + 4 * i);
         uint32_t a = h0, b = h1, c = h2, d = h3;
 
         Step<F, kRound1>(a, b, c, d, x[0], 3);
@@ -88,7 +88,7 @@ void CompressBlocks(std::array<uint32_t, 4>& state, const uint8_t* blocks, size_
 }  // namespace
 
 std::array<uint8_t, 16> ExtractDigestMD4(const void* Data, uint32_t Count) {
-    return detail::DigestMessage<detail::TByteOrder::LittleEndian, 4, CompressBlocks>(
+    return detail::DigestMessage<TByteOrder::LittleEndian, 4, CompressBlocks>(
         Data, Count, detail::kInitialChaining4);
 }
 

@@ -31,7 +31,7 @@ void CompressBlocks(std::array<uint32_t, 5>& state, const uint8_t* blocks, size_
     uint32_t h0 = state[0], h1 = state[1], h2 = state[2], h3 = state[3], h4 = state[4];
     for (; blockCount != 0; --blockCount, blocks += detail::kDigestBlockSize) {
         uint32_t x[16];
-        for (int i = 0; i < 16; ++i) x[i] = detail::LoadWord<detail::TByteOrder::LittleEndian>(blocks + 4 * i);
+        for (int i = 0; i < 16; ++i) x[i] = LoadWord<TByteOrder::LittleEndian>(blocks + 4 * i);
         uint32_t al = h0, bl = h1, cl = h2, dl = h3, el = h4;
         uint32_t ar = h0, br = h1, cr = h2, dr = h3, er = h4;
 
@@ -132,7 +132,7 @@ void CompressBlocks(std::array<uint32_t, 5>& state, const uint8_t* blocks, size_
 }  // namespace
 
 std::array<uint8_t, 20> ExtractDigestRIPEMD160(const void* Data, uint32_t Count) {
-    return detail::DigestMessage<detail::TByteOrder::LittleEndian, 5, CompressBlocks>(
+    return detail::DigestMessage<TByteOrder::LittleEndian, 5, CompressBlocks>(
         Data, Count, detail::kInitialChaining5);
 }
 

@@ -1,19 +1,12 @@
 // SHA-1: eighty steps in four groups of twenty over big-endian words. The portable compression
 // keeps the message schedule as a ring of sixteen words, each new word replacing the one sixteen
 // places back; on x86 processors with the SHA extensions their instructions do the same work
-// several times faster.
+// several times faster (SHA1Extensions.cpp), and the digest chooses between the two here.
 #include "SHA1.h"
 
 #include "BlockDigest.h"
 #include "KXUtils.h"
 #include "SHA1Blocks.h"
-
-#ifdef KX_SHA1_EXTENSIONS
-#include <cpuid.h>
-#include <immintrin.h>
-
-#include <utility>
-#endif
 
 namespace kx {
 namespace {
@@ -47,7 +40,7 @@ void detail::SHA1CompressPortable(std::array<uint32_t, 5>& state, const uint8_t*
     uint32_t h0 = state[0], h1 = state[1], h2 = state[2], h3 = state[3], h4 = state[4];
     for (; blockCount != 0; --blockCount, blocks += detail::kDigestBlockSize) {
         uint32_t x[16];
-        for (int i = 0; i < 16; ++i) x[i] = detail::LoadWord<detail::TByteOrder::BigEndian>(blocks + 4 * i);
+        for (int i = 0; i < 16; ++i) x[i] = LoadWord<TByteOrder::BigEndian>(blocks + 4 * i);
         uint32_t a = h0, b = h1, c = h2, d = h3, e = h4;
 
         Step<Choose, kRound1>(a, b, c, d, e, x[0]);
@@ -142,66 +135,6 @@ void detail::SHA1CompressPortable(std::array<uint32_t, 5>& state, const uint8_t*
     state = {h0, h1, h2, h3, h4};
 }
 
-#ifdef KX_SHA1_EXTENSIONS
-#define KX_SHA_EXTENSIONS_TARGET [[gnu::target("sha,ssse3,sse4.1")]]
-
-namespace {
-
-// Steps 4G..4G+3. msg[G % 4] holds the schedule words of this group (computed here from the four
-// groups before it once the sixteen message words are used up); abcdBefore keeps the a..d that
-// the previous group started from, whose "a" rotated by 30 is this group's e.
-template <int G>
-KX_SHA_EXTENSIONS_TARGET inline void FourSteps(__m128i& abcd, __m128i& abcdBefore, __m128i& e, __m128i (&msg)[4]) {
-    if constexpr (G >= 4) {
-        msg[G % 4] = _mm_sha1msg2_epu32(
-            _mm_xor_si128(_mm_sha1msg1_epu32(msg[G % 4], msg[(G + 1) % 4]), msg[(G + 2) % 4]), msg[(G + 3) % 4]);
-    }
-    if constexpr (G == 0)
-        e = _mm_add_epi32(e, msg[0]);
-    else
-        e = _mm_sha1nexte_epu32(abcdBefore, msg[G % 4]);
-    abcdBefore = abcd;
-    abcd = _mm_sha1rnds4_epu32(abcd, e, G / 5);
-}
-
-template <int... G>
-KX_SHA_EXTENSIONS_TARGET inline void EightySteps(__m128i& abcd, __m128i& abcdBefore, __m128i& e, __m128i (&msg)[4],
-                        std::integer_sequence<int, G...>) {
-    (FourSteps<G>(abcd, abcdBefore, e, msg), ...);
-}
-
-}  // namespace
-
-bool detail::SHA1ExtensionsAvailable() {
-    unsigned eax, ebx, ecx, edx;
-    if (!__get_cpuid(1, &eax, &ebx, &ecx, &edx)) return false;
-    const bool ssse3 = ecx & bit_SSSE3, sse41 = ecx & bit_SSE4_1;
-    if (!__get_cpuid_count(7, 0, &eax, &ebx, &ecx, &edx)) return false;
-    return ssse3 && sse41 && (ebx & bit_SHA);
-}
-
-// The instructions want a..d in one register with "a" in the top lane, and e alone in the top lane
-// of another.
-KX_SHA_EXTENSIONS_TARGET void detail::SHA1CompressExtensions(std::array<uint32_t, 5>& state, const uint8_t* blocks, size_t blockCount) {
-    const __m128i bigEndianWords = _mm_set_epi64x(0x0001020304050607, 0x08090A0B0C0D0E0F);
-    __m128i abcd = _mm_shuffle_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(state.data())), 0x1B);
-    __m128i e = _mm_set_epi32(static_cast<int>(state[4]), 0, 0, 0);
-    for (; blockCount != 0; --blockCount, blocks += detail::kDigestBlockSize) {
-        const __m128i abcdSaved = abcd, eSaved = e;
-        __m128i msg[4];
-        for (int i = 0; i < 4; ++i)
-            msg[i] = _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(blocks + 16 * i)), bigEndianWords);
-        __m128i abcdBefore = abcd;
-        EightySteps(abcd, abcdBefore, e, msg, std::make_integer_sequence<int, 20>{});
-        abcd = _mm_add_epi32(abcd, abcdSaved);
-        e = _mm_sha1nexte_epu32(abcdBefore, eSaved);
-    }
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(state.data()), _mm_shuffle_epi32(abcd, 0x1B));
-    state[4] = static_cast<uint32_t>(_mm_extract_epi32(e, 3));
-}
-
-#endif
-
 namespace {
 
 void CompressBlocks(std::array<uint32_t, 5>& state, const uint8_t* blocks, size_t blockCount) {
@@ -215,7 +148,7 @@ void CompressBlocks(std::array<uint32_t, 5>& state, const uint8_t* blocks, size_
 }  // namespace
 
 std::array<uint8_t, 20> ExtractDigestSHA1(const void* Data, uint32_t Count) {
-    return detail::DigestMessage<detail::TByteOrder::BigEndian, 5, CompressBlocks>(
+    return detail::DigestMessage<TByteOrder::BigEndian, 5, CompressBlocks>(
         Data, Count, detail::kInitialChaining5);
 }
 

@@ -2,6 +2,7 @@
 // certificate time strings, and the bit rotations of the cipher and digest primitives.
 #pragma once
 
+#include <bit>
 #include <cstdint>
 
 #include "Classes.h"
@@ -46,21 +47,11 @@ String YMDHNSToStr(int32_t Year, int32_t Month, int32_t Day, int32_t Hour, int32
                    int32_t Second);
 
 // ---- Rotations ----------------------------------------------------------------------------------
-inline uint32_t ROTATE_LEFT(uint32_t x, uint32_t n) {
-    n &= 31;
-    return (x << n) | (x >> ((32 - n) & 31));
-}
-inline uint32_t ROTATE_RIGHT(uint32_t x, uint32_t n) {
-    n &= 31;
-    return (x >> n) | (x << ((32 - n) & 31));
-}
-inline uint16_t ROTATE_L16(uint16_t x, uint32_t n) {
-    n &= 15;  // 16 turns the value once round, like 0
-    return static_cast<uint16_t>((x << n) | (x >> ((16 - n) & 15)));
-}
-inline uint16_t ROTATE_R16(uint16_t x, uint32_t n) {
-    n &= 15;
-    return static_cast<uint16_t>((x >> n) | (x << ((16 - n) & 15)));
-}
+// The count is taken modulo the width (32 turns a 32-bit value once round, like 0) before it
+// reaches std::rotl/std::rotr, which would read a count of 2^31 or more as a negative one.
+constexpr uint32_t ROTATE_LEFT(uint32_t x, uint32_t n) { return std::rotl(x, static_cast<int>(n & 31)); }
+constexpr uint32_t ROTATE_RIGHT(uint32_t x, uint32_t n) { return std::rotr(x, static_cast<int>(n & 31)); }
+constexpr uint16_t ROTATE_L16(uint16_t x, uint32_t n) { return std::rotl(x, static_cast<int>(n & 15)); }
+constexpr uint16_t ROTATE_R16(uint16_t x, uint32_t n) { return std::rotr(x, static_cast<int>(n & 15)); }
 
 }  // namespace kx

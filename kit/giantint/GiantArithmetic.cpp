@@ -125,16 +125,16 @@ void iaddg(int32_t i, GiantInt g) {
         itog(i, g);
         return;
     }
-    PoolScope pool;
-    GiantInt t = pool.take();
+    TGiantTemps pool;
+    GiantInt t = pool.Take();
     itog(i, t);
     addg(t, g);
 }
 
 void mulg(GiantInt a, GiantInt b) {
     const char* overflow = "Multiplication overflow in mulg";
-    PoolScope pool;
-    GiantInt t = pool.take();
+    TGiantTemps pool;
+    GiantInt t = pool.Take();
     if (a == b) {
         square_into(b, t, overflow);
     } else {
@@ -144,8 +144,8 @@ void mulg(GiantInt a, GiantInt b) {
 }
 
 void squareg(GiantInt g) {
-    PoolScope pool;
-    GiantInt t = pool.take();
+    TGiantTemps pool;
+    GiantInt t = pool.Take();
     square_into(g, t, "Multiplication overflow in squareg");
     gtog(t, g);
 }

@@ -1,11 +1,13 @@
 // Digit-array kernels shared by the giant arithmetic, and the two guards every giant function
-// relies on: the checked digit count of a record and the scope that returns pool temporaries.
+// relies on: the checked digit count of a record and the scope that returns pool temporaries
+// (TGiantTemps, GiantTemps.h).
 // Digits are 32 bits; every product and carry is formed in 64 bits.
 #pragma once
 
 #include <cstdint>
 #include <cstring>
 
+#include "GiantTemps.h"
 #include "KXGtMath.h"
 
 namespace kx::giant {
@@ -21,25 +23,6 @@ inline int32_t used(const TGiantInt* g) {
     if (s > MaxDigits || s < -MaxDigits) throw EGiantIntError("Giant length out of range");
     return s < 0 ? -s : s;
 }
-
-// Takes temporaries from the pool and gives back exactly as many when it goes out of scope,
-// on the normal path and when an exception passes through.
-class PoolScope {
-public:
-    PoolScope() = default;
-    PoolScope(const PoolScope&) = delete;
-    PoolScope& operator=(const PoolScope&) = delete;
-    ~PoolScope() { pushg(FTaken); }
-
-    GiantInt take() {
-        GiantInt g = popg();
-        ++FTaken;
-        return g;
-    }
-
-private:
-    int32_t FTaken = 0;
-};
 
 // Length of d[0..n) without its zero top digits.
 inline int32_t top_length(const uint32_t* d, int32_t n) {

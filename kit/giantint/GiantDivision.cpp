@@ -101,8 +101,8 @@ int32_t idivg(int32_t i, GiantInt g) {
 
 int32_t imodg(int32_t i, GiantInt g) {
     if (i == 1) return 0;
-    PoolScope pool;
-    GiantInt copy = pool.take();
+    TGiantTemps pool;
+    GiantInt copy = pool.Take();
     gtog(g, copy);
     return idivg(i, copy);
 }
@@ -140,8 +140,8 @@ void bdivg(GiantInt v, GiantInt u) {
         clearg(u);
         return;
     }
-    PoolScope pool;
-    GiantInt t = pool.take();
+    TGiantTemps pool;
+    GiantInt t = pool.Take();
     gtog(v, t);
     shlg(k, t);
     if (compg(u, t) < 0) --k;

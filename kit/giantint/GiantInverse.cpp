@@ -36,12 +36,12 @@ void euclid_step(GiantInt q, GiantInt g0, GiantInt g1, GiantInt u0, GiantInt u1,
 bool extended_euclid(GiantInt n, GiantInt x, bool binary) {
     reduce_nonnegative(n, x);
     if (isone(x)) return true;
-    PoolScope pool;
-    GiantInt g0 = pool.take();
-    GiantInt g1 = pool.take();
-    GiantInt u1 = pool.take();
-    GiantInt q = pool.take();
-    GiantInt t = pool.take();
+    TGiantTemps pool;
+    GiantInt g0 = pool.Take();
+    GiantInt g1 = pool.Take();
+    GiantInt u1 = pool.Take();
+    GiantInt q = pool.Take();
+    GiantInt t = pool.Take();
     gtog(n, g0);
     gtog(x, g1);
     utog(1, u1);
@@ -74,13 +74,13 @@ bool binvg(GiantInt n, GiantInt x) {
 }
 
 bool mod_inverse(GiantInt n, GiantInt x) {
-    PoolScope pool;
-    GiantInt g0 = pool.take();
-    GiantInt g1 = pool.take();
-    GiantInt c0 = pool.take();
-    GiantInt c1 = pool.take();
-    GiantInt q = pool.take();
-    GiantInt t = pool.take();
+    TGiantTemps pool;
+    GiantInt g0 = pool.Take();
+    GiantInt g1 = pool.Take();
+    GiantInt c0 = pool.Take();
+    GiantInt c1 = pool.Take();
+    GiantInt q = pool.Take();
+    GiantInt t = pool.Take();
     gtog(x, g0);
     if (g0->sign < 0) reduce_nonnegative(n, g0);
     gtog(n, g1);
@@ -123,10 +123,10 @@ void gcdg(GiantInt a, GiantInt b) {
         gtog(a, b);
         return;
     }
-    PoolScope pool;
-    GiantInt u = pool.take();
-    GiantInt v = pool.take();
-    GiantInt t = pool.take();
+    TGiantTemps pool;
+    GiantInt u = pool.Take();
+    GiantInt v = pool.Take();
+    GiantInt t = pool.Take();
     gtog(a, u);
     absg(u);
     gtog(b, v);

@@ -91,20 +91,20 @@ inline void add_square_column(TAccumulator& acc, const uint64_t* a, int32_t i, i
 
 }  // namespace
 
-TMontgomeryProducts::TMontgomeryProducts(const TGiantInt* d, PoolScope& pool)
+TMontgomeryProducts::TMontgomeryProducts(const TGiantInt* d, TGiantTemps& pool)
     : FLimbs((used(d) + 1) / 2), FInverse(0) {
     giant_to_limbs(d, FModulus, FLimbs);
     FInverse = negated_inverse(FModulus[0]);
     // R mod N and its square, reduced by the cached reciprocal: R < 2^64 N and (R mod N)^2 < N^2
     // lie inside its range for every modulus of more than two digits; smaller ones fall back to
     // the division inside the reduction.
-    GiantInt r = pool.take();
-    GiantInt scratch1 = pool.take();
-    GiantInt scratch2 = pool.take();
+    GiantInt r = pool.Take();
+    GiantInt scratch1 = pool.Take();
+    GiantInt scratch2 = pool.Take();
     utog(1, r);
     shlg(64 * FLimbs, r);
     reduce_by_reciprocal(r, nullptr, scratch1, scratch2);
-    GiantInt square = pool.take();
+    GiantInt square = pool.Take();
     square_into(r, square, "Multiplication overflow in powermodg");
     reduce_by_reciprocal(square, nullptr, scratch1, scratch2);
     giant_to_limbs(square, FRSquared, FLimbs);

@@ -19,7 +19,7 @@ public:
 
     // N := d, an odd giant above 1 of at most 2 * MontgomeryMaxLimbs digits. The divisor cache must
     // hold d: the conversion constants are reduced by it, with pool temporaries taken from pool.
-    TMontgomeryProducts(const TGiantInt* d, PoolScope& pool);
+    TMontgomeryProducts(const TGiantInt* d, TGiantTemps& pool);
 
     // r := a * b / R mod N; r may be a or b.
     void multiply(const uint64_t* a, const uint64_t* b, uint64_t*& r);

@@ -33,8 +33,8 @@ class TModularProducts {
 public:
     using Value = GiantInt;
 
-    explicit TModularProducts(PoolScope& pool)
-        : FProduct(pool.take()), FScratch1(pool.take()), FScratch2(pool.take()) {}
+    explicit TModularProducts(TGiantTemps& pool)
+        : FProduct(pool.Take()), FScratch1(pool.Take()), FScratch2(pool.Take()) {}
 
     // r := a * b mod D; r may be a or b.
     void multiply(GiantInt a, GiantInt b, GiantInt& r) {
@@ -109,10 +109,10 @@ void powermodg(GiantInt x, GiantInt n, GiantInt g) {
         utog(1, x);
         return;
     }
-    PoolScope pool;
+    TGiantTemps pool;
     // Reducing the base first keeps every product below g^2, inside the reciprocal's range and
     // far from the record's capacity, whatever size or sign x has.
-    GiantInt base = pool.take();
+    GiantInt base = pool.Take();
     gtog(x, base);
     modgnext(base);
     const int32_t window = window_for(bits);
@@ -134,15 +134,15 @@ void powermodg(GiantInt x, GiantInt n, GiantInt g) {
     TModularProducts products(pool);
     GiantInt odd[TableSize];
     odd[0] = base;
-    for (int32_t i = 1; i < (1 << (window - 1)); ++i) odd[i] = pool.take();
-    GiantInt acc = pool.take();
-    power_by_windows(products, n, bits, window, odd, window > 1 ? pool.take() : nullptr, acc);
+    for (int32_t i = 1; i < (1 << (window - 1)); ++i) odd[i] = pool.Take();
+    GiantInt acc = pool.Take();
+    power_by_windows(products, n, bits, window, odd, window > 1 ? pool.Take() : nullptr, acc);
     gtog(acc, x);
 }
 
 void powerg(int32_t a, int32_t b, GiantInt g) {
-    PoolScope pool;
-    GiantInt t = pool.take();
+    TGiantTemps pool;
+    GiantInt t = pool.Take();
     itog(a, t);
     utog(1, g);
     while (b > 0) {

@@ -27,11 +27,11 @@ void randg(GiantInt g, int32_t bits, bool top, bool bottom) {
 bool MillerRabinPrimeTest(GiantInt n, int32_t count) {
     // The rounds need n - 1 to be even and non-zero.
     if (n->sign <= 0 || !isodd(n) || (n->sign == 1 && n->digits[0] < 3)) return false;
-    PoolScope pool;
-    GiantInt m = pool.take();
-    GiantInt y = pool.take();
-    GiantInt d = pool.take();
-    GiantInt a = pool.take();
+    TGiantTemps pool;
+    GiantInt m = pool.Take();
+    GiantInt y = pool.Take();
+    GiantInt d = pool.Take();
+    GiantInt a = pool.Take();
     gtog(n, m);
     iaddg(-1, m);
     // Fermat pre-test: most composites fail here after a single exponentiation.

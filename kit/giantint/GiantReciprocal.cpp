@@ -91,12 +91,12 @@ void reduce_by_reciprocal(GiantInt n, GiantInt quotient, GiantInt scratch1, Gian
 }  // namespace giant
 
 void gtodivisor(GiantInt d) {
-    PoolScope pool;
-    GiantInt below = pool.take();
+    TGiantTemps pool;
+    GiantInt below = pool.Take();
     gtog(d, below);
     iaddg(-1, below);
     const int32_t b = bitlen(below);
-    GiantInt reciprocal = pool.take();
+    GiantInt reciprocal = pool.Take();
     utog(1, reciprocal);
     shlg(2 * b, reciprocal);
     divg(d, reciprocal);
@@ -110,9 +110,9 @@ void gtodivisor(GiantInt d) {
 void divgnext(GiantInt n) {
     const bool negative = n->sign < 0;
     absg(n);
-    PoolScope pool;
-    GiantInt q = pool.take();
-    reduce_by_reciprocal(n, q, pool.take(), pool.take());
+    TGiantTemps pool;
+    GiantInt q = pool.Take();
+    reduce_by_reciprocal(n, q, pool.Take(), pool.Take());
     gtog(q, n);
     if (negative) negg(n);
 }
@@ -120,8 +120,8 @@ void divgnext(GiantInt n) {
 void modgnext(GiantInt n) {
     const bool negative = n->sign < 0;
     absg(n);
-    PoolScope pool;
-    reduce_by_reciprocal(n, nullptr, pool.take(), pool.take());
+    TGiantTemps pool;
+    reduce_by_reciprocal(n, nullptr, pool.Take(), pool.Take());
     // A negative value maps to D - (|n| mod D), except that a multiple of D stays 0.
     if (negative && !iszero(n)) {
         negg(n);

@@ -2,6 +2,7 @@
 
 #include "KXDER.h"
 #include "KXUtils.h"
+#include "ObjectIDs.h"
 
 namespace kx {
 
@@ -43,13 +44,10 @@ TKX_RSACryptography::TKX_RSACryptography(TComponent* AOwner)
       FPrimeP(MakeGiantInt()),
       FPrimeQ(MakeGiantInt()) {
     GetAbout()->SetProductName("RSA cryptography");
-    StoreObjectID("1.2.840.113549.1.1.1");
+    StoreObjectID(OIDRSAEncryption);
     TStrings* map = GetSigningDigestMap();
-    map->Add("1.2.840.113549.2.2=1.2.840.113549.1.1.2");  // MD2 with RSA
-    map->Add("1.2.840.113549.2.4=1.2.840.113549.1.1.3");  // MD4 with RSA
-    map->Add("1.2.840.113549.2.5=1.2.840.113549.1.1.4");  // MD5 with RSA
-    map->Add("1.2.840.113549.2.7=1.2.840.113549.1.1.5");  // SHA-1 with RSA
-    SetSignatureAlgorithm("1.2.840.113549.1.1.5");
+    for (const TDigestSignatureOIDs& pair : RSASigningDigests) map->Add(String(pair.digest) + "=" + pair.signature);
+    SetSignatureAlgorithm(OIDSHA1WithRSA);
 }
 
 TKX_RSACryptography::~TKX_RSACryptography() { FSeed.clear(); }

@@ -123,7 +123,7 @@ INSTANTIATE_TEST_SUITE_P(Digests, AgreesWithCryptoPP, testing::ValuesIn(kAlgorit
 // here on its own.
 template <kx::detail::TCompressBlocks<5> Compress>
 Bytes SHA1With(const void* data, uint32_t count) {
-    const auto digest = kx::detail::DigestMessage<kx::detail::TByteOrder::BigEndian, 5, Compress>(
+    const auto digest = kx::detail::DigestMessage<kx::TByteOrder::BigEndian, 5, Compress>(
         data, count, kx::detail::kInitialChaining5);
     return Bytes(digest.begin(), digest.end());
 }
@@ -165,8 +165,8 @@ TEST(DigestFraming, TheLargestCountIsEncodedInFull) {
     const Bytes bigEndianCount = {0, 0, 0, 0x07, 0xFF, 0xFF, 0xFF, 0xF8};
 
     compressCalls.clear();
-    kx::detail::DigestMessage<kx::detail::TByteOrder::LittleEndian, 4, KeepLastBlocks>(memory, count, {});
-    kx::detail::DigestMessage<kx::detail::TByteOrder::BigEndian, 4, KeepLastBlocks>(memory, count, {});
+    kx::detail::DigestMessage<kx::TByteOrder::LittleEndian, 4, KeepLastBlocks>(memory, count, {});
+    kx::detail::DigestMessage<kx::TByteOrder::BigEndian, 4, KeepLastBlocks>(memory, count, {});
     munmap(memory, reserved);
 
     ASSERT_EQ(compressCalls.size(), 4u);  // the whole blocks, then the two last blocks, per order

@@ -122,6 +122,16 @@ TEST(Rotations, MatchTheStandardRotationsForEveryCount) {
     }
 }
 
+// Counts of 2^31 and more are still taken modulo the width, never read as negative ones.
+TEST(Rotations, HugeCountsWrapLikeSmallOnes) {
+    for (const uint32_t n : {0x80000001u, 0xFFFFFFFFu, 0x80000010u}) {
+        EXPECT_EQ(ROTATE_LEFT(0x12345678u, n), std::rotl(0x12345678u, static_cast<int>(n % 32))) << n;
+        EXPECT_EQ(ROTATE_RIGHT(0x12345678u, n), std::rotr(0x12345678u, static_cast<int>(n % 32))) << n;
+        EXPECT_EQ(ROTATE_L16(0x1234, n), std::rotl(uint16_t{0x1234}, static_cast<int>(n % 16))) << n;
+        EXPECT_EQ(ROTATE_R16(0x1234, n), std::rotr(uint16_t{0x1234}, static_cast<int>(n % 16))) << n;
+    }
+}
+
 namespace {
 
 struct TimeFields {

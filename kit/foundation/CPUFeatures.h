@@ -1,0 +1,17 @@
+// The processor's instruction-set extensions that the kit has code paths for, probed once. A
+// primitive with such a path asks here and otherwise runs its portable code.
+#pragma once
+
+namespace kx {
+
+// Every flag is false where the probe does not apply (processors other than x86).
+struct TCPUFeatures {
+    bool ssse3 = false;
+    bool sse41 = false;
+    bool sha = false;  // the SHA-1 and SHA-256 instructions
+};
+
+// The features of the processor this runs on, probed on the first call.
+const TCPUFeatures& CPUFeatures();
+
+}  // namespace kx

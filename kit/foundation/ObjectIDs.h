@@ -1,0 +1,37 @@
+// The object identifiers the kit writes and recognises, as dotted text: one table for the digest
+// components, the RSA component's signing map and the certificate component.
+#pragma once
+
+namespace kx {
+
+// Digest algorithms. SHA-1 carries the kit's own identifier, next to MD2, MD4 and MD5 in the RSA
+// digest arc, and never 1.3.14.3.2.26: signatures and DigestInfo blocks made by the kit depend on it.
+inline constexpr char OIDMD2[] = "1.2.840.113549.2.2";
+inline constexpr char OIDMD4[] = "1.2.840.113549.2.4";
+inline constexpr char OIDMD5[] = "1.2.840.113549.2.5";
+inline constexpr char OIDSHA1[] = "1.2.840.113549.2.7";
+
+// RSA keys and signature algorithms.
+inline constexpr char OIDRSAEncryption[] = "1.2.840.113549.1.1.1";
+inline constexpr char OIDX500RSA[] = "2.5.8.1.1";  // accepted for a certificate's public key
+inline constexpr char OIDMD2WithRSA[] = "1.2.840.113549.1.1.2";
+inline constexpr char OIDMD4WithRSA[] = "1.2.840.113549.1.1.3";
+inline constexpr char OIDMD5WithRSA[] = "1.2.840.113549.1.1.4";
+inline constexpr char OIDSHA1WithRSA[] = "1.2.840.113549.1.1.5";
+
+// Name attributes.
+inline constexpr char OIDEMailAddress[] = "1.2.840.113549.1.9.1";
+
+// The RSA signing digest map, in its order: each digest with the signature algorithm made from it.
+struct TDigestSignatureOIDs {
+    const char* digest;
+    const char* signature;
+};
+inline constexpr TDigestSignatureOIDs RSASigningDigests[] = {
+    {OIDMD2, OIDMD2WithRSA},
+    {OIDMD4, OIDMD4WithRSA},
+    {OIDMD5, OIDMD5WithRSA},
+    {OIDSHA1, OIDSHA1WithRSA},
+};
+
+}  // namespace kx
