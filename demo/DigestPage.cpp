@@ -9,6 +9,7 @@ namespace demo {
 
 TDigestPage::TDigestPage(TForm1& Form) : ui(std::make_unique<Ui::TabDigest>()), FForm(Form) {
     ui->setupUi(this);
+    UseFixedPitch(ui->EditDigest);
     const auto checked = [this](QAbstractButton* Button, void (TDigestPage::*Handler)()) {
         FForm.OnChecked(Button, [this, Handler] { (this->*Handler)(); });
     };

@@ -1,5 +1,7 @@
 #include "SymmetricPage.h"
 
+#include <functional>
+
 #include <QApplication>
 #include <QSignalBlocker>
 
@@ -61,7 +63,8 @@ void ConvertMemoLines(std::initializer_list<QPlainTextEdit*> Memos, String (*Con
 
 TSymmetricPage::TSymmetricPage(TForm1& Form) : ui(std::make_unique<Ui::TabSymmetric>()), FForm(Form) {
     ui->setupUi(this);
-    for (QWidget* memo : {ui->MemoSym1, ui->MemoSym2, ui->MemoSym3}) UseFixedPitch(memo);
+    const std::initializer_list<QWidget*> hexViews{ui->MemoSym1, ui->MemoSym2, ui->MemoSym3, ui->EditSymKey, ui->EditIV};
+    for (QWidget* view : hexViews) UseFixedPitch(view);
     BindHandlers();
     rbDESClick();
     rbECBClick();
@@ -326,7 +329,7 @@ void TSymmetricPage::CipherFile(const TFileDialogSettings& Settings, const Strin
         const TWaitCursor wait;
         const String output = vcl::ChangeFileExt(file, OutExt);
         FForm.ShowStatus(0, Doing + " file: " + file + "...");
-        (FSymmCipher->*Operation)(file, output);
+        std::invoke(Operation, FSymmCipher, file, output);
         FForm.Dialogs().MessageBox(Done + " file is: " + output, vcl::mtInformation, vcl::mbOK);
         FForm.ShowStatus(0, "");
     });
