@@ -43,8 +43,8 @@ void TCodingPage::CodeFile(TFileCoder Coder, vcl::TMemoryStream* (kx::TKX_Coding
     WithBase64([&](kx::TKX_Base64Coding& Coding) {
         const String file = FForm.Dialogs().OpenFile(AllFilesDialog());
         if (file.empty()) return;
-        (Coding.*Coder)(file);
-        (Coding.*Result)()->SaveToFile(vcl::ChangeFileExt(file, OutExt));
+        std::invoke(Coder, Coding, file);
+        std::invoke(Result, Coding)->SaveToFile(vcl::ChangeFileExt(file, OutExt));
     });
 }
 

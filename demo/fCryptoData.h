@@ -21,11 +21,11 @@ public:
     void KX_RandomGenerator1AfterGenRandom(vcl::TObject* Sender, kx::GiantInt rnd);
 
     // Components of the module, found by name once the form is read; the module owns them.
-    kx::TKX_SaferCryptography* Safer1;
-    kx::TKX_DigestMDX* MDX1;
-    kx::TKX_DigestSHA1* SHA1;
-    kx::TKX_DigestRIPEMD160* Rip1;
-    kx::TKX_Base64Coding* Base641;
+    kx::TKX_SaferCryptography* Safer1 = nullptr;
+    kx::TKX_DigestMDX* MDX1 = nullptr;
+    kx::TKX_DigestSHA1* SHA1 = nullptr;
+    kx::TKX_DigestRIPEMD160* Rip1 = nullptr;
+    kx::TKX_Base64Coding* Base641 = nullptr;
 
     // A component of the module by name, of class C; raises EComponentError when there is none.
     template <class C>

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "DemoDialogs.h"
+#include "TestFiles.h"
 #include "DemoText.h"
 #include "fCryptoData.h"
 #include "fmain.h"
@@ -54,6 +55,10 @@ private:
         return name;
     }
 };
+
+// Scratch files by Qt name: the whole file as bytes (empty when it cannot be read) / written.
+inline QByteArray ReadFile(const QString& Name) { return QByteArray::fromStdString(kxtest::ReadFile(FromQ(Name))); }
+inline void WriteFile(const QString& Name, const QByteArray& Bytes) { kxtest::WriteFile(FromQ(Name), Bytes.toStdString()); }
 
 struct TDemoWindow {
     TScriptedDialogs Dialogs;

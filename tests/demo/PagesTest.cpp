@@ -1,5 +1,4 @@
 // The window's start and the digest, coding and log pages driven through their controls.
-#include <QFile>
 #include <QLabel>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -13,16 +12,6 @@ using namespace demo::test;
 
 namespace {
 
-void WriteFile(const QString& Name, const QByteArray& Bytes) {
-    QFile file(Name);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(Bytes);
-}
-
-QByteArray ReadFile(const QString& Name) {
-    QFile file(Name);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(missing)");
-}
 
 QStringList LogLines(TDemoWindow& W) { return W.Memo("MemoLog").split('\n', Qt::SkipEmptyParts); }
 

@@ -43,16 +43,6 @@ String MessageOf(F Action) {
     return "(nothing raised)";
 }
 
-void WriteFile(const QString& Name, const QByteArray& Bytes) {
-    QFile file(Name);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(Bytes);
-}
-
-QByteArray ReadFile(const QString& Name) {
-    QFile file(Name);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(missing)");
-}
 
 }  // namespace
 
