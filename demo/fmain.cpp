@@ -3,11 +3,11 @@
 #include <QAbstractButton>
 
 #include "CodingPage.h"
+#include "DemoText.h"
 #include "DigestPage.h"
 #include "KXUtils.h"
 #include "LogPage.h"
 #include "SymmetricPage.h"
-#include "DemoText.h"
 #include "ui_fmain.h"
 
 namespace demo {
