@@ -321,6 +321,27 @@ private slots:
         QCOMPARE(w.Dialogs.Boxes[1].Text, vcl::Format(kx::sDESInvalidCipherMask, {"EXE"}));
     }
 
+    // Keys and vectors typed or shown as text are the same bytes as in hex.
+    void textKeysAndVectors() {
+        TDemoWindow w;
+        w.Click("rbCBC");
+        w.Click("rbSymKeyStr");
+        w.Click("rbIVStr");
+        QCOMPARE(w.Find<QLineEdit>("EditIV")->maxLength(), 8);
+        w.SetText("EditSymKey", "abcdefghijklmnopqrstuvwx");  // triple DES: 24 bytes
+        w.SetText("EditIV", "12345678");
+        w.Click("btUpdSymKey");
+        auto* des = w.Data.Find<kx::TKX_DESCryptography>("DES1");
+        QCOMPARE(w.Status(), QString());
+        QCOMPARE(des->GetKeyHexStr(), kx::StrToHexStr("abcdefghijklmnopqrstuvwx"));
+        QCOMPARE(des->GetInitVectorHexStr(), String("3132333435363738"));
+        w.Click("rbSymKeyHex");
+        QCOMPARE(w.Text("EditSymKey"), QString("6162636465666768696A6B6C6D6E6F707172737475767778"));
+        w.Click("rbIVHex");
+        QCOMPARE(w.Text("EditIV"), QString("3132333435363738"));
+        QCOMPARE(w.Find<QLineEdit>("EditIV")->maxLength(), 16);
+    }
+
     // Each component keeps its own key and mode; switching shows the selected one's.
     void componentsKeepTheirState() {
         TDemoWindow w;
