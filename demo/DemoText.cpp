@@ -1,0 +1,39 @@
+#include "DemoText.h"
+
+#include <QFontDatabase>
+#include <QPlainTextEdit>
+
+namespace demo {
+
+QString ToQ(const String& S) { return QString::fromLatin1(S.data(), static_cast<qsizetype>(S.size())); }
+
+String FromQ(const QString& S) { return S.toLatin1().toStdString(); }
+
+void GetMemoLines(const QPlainTextEdit* Memo, vcl::TStrings* Lines) { Lines->SetText(FromQ(Memo->toPlainText())); }
+
+void SetMemoLines(QPlainTextEdit* Memo, vcl::TStrings* Lines) {
+    QStringList lines;
+    for (int i = 0; i < Lines->GetCount(); ++i) lines << ToQ(Lines->Get(i));
+    Memo->setPlainText(lines.join('\n'));
+}
+
+String GetMemoText(const QPlainTextEdit* Memo) {
+    vcl::TStringList lines;
+    GetMemoLines(Memo, &lines);
+    return lines.GetText();
+}
+
+void SetMemoText(QPlainTextEdit* Memo, const String& Text) {
+    vcl::TStringList lines;
+    lines.SetText(Text);
+    SetMemoLines(Memo, &lines);
+}
+
+void UseFixedPitch(QWidget* Widget) { Widget->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont)); }
+
+String ShortName(const vcl::TComponent* Component) {
+    const String& name = Component->GetName();
+    return name.empty() ? name : name.substr(0, name.size() - 1);
+}
+
+}  // namespace demo

@@ -1,0 +1,354 @@
+#include "SymmetricPage.h"
+
+#include <functional>
+
+#include <QApplication>
+#include <QSignalBlocker>
+
+#include "DemoText.h"
+#include "KXUtils.h"
+#include "TypInfo.h"
+#include "fmain.h"
+#include "ui_SymmetricPage.h"
+
+namespace demo {
+
+// How the page shows one cipher: its component, the key-length texts, and the option that the
+// options field edits (a published property of the component, or none).
+struct TAlgorithmView {
+    const char* Component;
+    const char* KeyLimit;
+    const char* KeyLength;
+    bool KeyLengthEditable;
+    const char* OptionLabel;
+    const char* OptionProperty;
+    bool SaferSK;
+};
+
+namespace {
+
+const TAlgorithmView kDES{"DES1", "8..256 bytes, multiple of 8", "24", true, "Cipher mask", "CipherMask", false};
+const TAlgorithmView kRC2{"RC21", "1..128 bytes", "16", true, "Effective bits", "EffectiveBits", false};
+const TAlgorithmView kRC4{"RC41", "1 or more bytes", "16", true, nullptr, nullptr, false};
+const TAlgorithmView kRC5{"RC51", "Up to 256 bytes", "16", true, "Number of rounds", "NumRounds", false};
+const TAlgorithmView kBF{"Blowfish1", "Up to 72 bytes", "16", true, nullptr, nullptr, false};
+const TAlgorithmView kCast{"CAST1", "Up to 16 bytes", "16", false, nullptr, nullptr, false};
+const TAlgorithmView kIdea{"IDEA1", "16 bytes", "16", false, nullptr, nullptr, false};
+const TAlgorithmView kSafer{"Safer1", "16 bytes", "16", false, "Number of rounds", "NumRounds", true};
+const TAlgorithmView kSkipJack{"SkipJack1", "10 bytes", "10", false, nullptr, nullptr, false};
+
+// The wait cursor for the life of an operation.
+struct TWaitCursor {
+    TWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~TWaitCursor() { QApplication::restoreOverrideCursor(); }
+    TWaitCursor(const TWaitCursor&) = delete;
+    TWaitCursor& operator=(const TWaitCursor&) = delete;
+};
+
+// Every line of Memos converted, or none: a line that does not convert raises before any memo changes.
+void ConvertMemoLines(std::initializer_list<QPlainTextEdit*> Memos, String (*Convert)(const String&, bool)) {
+    std::vector<vcl::TStringList> converted(Memos.size());
+    auto target = converted.begin();
+    for (QPlainTextEdit* memo : Memos) {
+        vcl::TStringList lines;
+        GetMemoLines(memo, &lines);
+        for (int i = 0; i < lines.GetCount(); ++i) target->Add(Convert(lines.Get(i), false));
+        ++target;
+    }
+    target = converted.begin();
+    for (QPlainTextEdit* memo : Memos) SetMemoLines(memo, &*target++);
+}
+
+}  // namespace
+
+TSymmetricPage::TSymmetricPage(TForm1& Form) : ui(std::make_unique<Ui::TabSymmetric>()), FForm(Form) {
+    ui->setupUi(this);
+    const std::initializer_list<QWidget*> hexViews{ui->MemoSym1, ui->MemoSym2, ui->MemoSym3, ui->EditSymKey, ui->EditIV};
+    for (QWidget* view : hexViews) UseFixedPitch(view);
+    BindHandlers();
+    rbDESClick();
+    rbECBClick();
+    rbSymKeyHexClick();
+    ui->cbUseSaferSK->setChecked(FForm.Data().Safer1->GetUseSaferSK());
+    RefreshSymKeyView();
+}
+
+TSymmetricPage::~TSymmetricPage() = default;
+
+void TSymmetricPage::BindHandlers() {
+    const auto checked = [this](QAbstractButton* Button, void (TSymmetricPage::*Handler)()) {
+        FForm.OnChecked(Button, [this, Handler] { (this->*Handler)(); });
+    };
+    const auto clicked = [this](QAbstractButton* Button, void (TSymmetricPage::*Handler)()) {
+        FForm.OnClick(Button, [this, Handler] { (this->*Handler)(); });
+    };
+    checked(ui->rbDES, &TSymmetricPage::rbDESClick);
+    checked(ui->rbRC2, &TSymmetricPage::rbRC2Click);
+    checked(ui->rbRC4, &TSymmetricPage::rbRC4Click);
+    checked(ui->rbRC5, &TSymmetricPage::rbRC5Click);
+    checked(ui->rbBF, &TSymmetricPage::rbBFClick);
+    checked(ui->rbCast, &TSymmetricPage::rbCastClick);
+    checked(ui->rbIdea, &TSymmetricPage::rbIdeaClick);
+    checked(ui->rbSafer, &TSymmetricPage::rbSaferClick);
+    checked(ui->rbSkipJack, &TSymmetricPage::rbSkipJackClick);
+    checked(ui->rbECB, &TSymmetricPage::rbECBClick);
+    checked(ui->rbCBC, &TSymmetricPage::rbCBCClick);
+    checked(ui->rbCFB, &TSymmetricPage::rbCFBClick);
+    checked(ui->rbOFB, &TSymmetricPage::rbOFBClick);
+    checked(ui->rbSymKeyHex, &TSymmetricPage::rbSymKeyHexClick);
+    checked(ui->rbSymKeyStr, &TSymmetricPage::rbSymKeyStrClick);
+    checked(ui->rbIVHex, &TSymmetricPage::rbIVHexClick);
+    checked(ui->rbIVStr, &TSymmetricPage::rbIVStrClick);
+    checked(ui->rbSymDataHex, &TSymmetricPage::rbSymDataHexClick);
+    checked(ui->rbSymDataStr, &TSymmetricPage::rbSymDataStrClick);
+    clicked(ui->cbUseSaferSK, &TSymmetricPage::cbUseSaferSKClick);
+    clicked(ui->btUpdSymKey, &TSymmetricPage::btUpdSymKeyClick);
+    clicked(ui->btGenSymKey, &TSymmetricPage::btGenSymKeyClick);
+    clicked(ui->btLoadSymKey, &TSymmetricPage::btLoadSymKeyClick);
+    clicked(ui->btSaveSymKey, &TSymmetricPage::btSaveSymKeyClick);
+    clicked(ui->btEncryptSym, &TSymmetricPage::btEncryptSymClick);
+    clicked(ui->btDecryptSym, &TSymmetricPage::btDecryptSymClick);
+    clicked(ui->btClearSymData, &TSymmetricPage::btClearSymDataClick);
+    clicked(ui->btLoadSymData, &TSymmetricPage::btLoadSymDataClick);
+    clicked(ui->btSaveSymData, &TSymmetricPage::btSaveSymDataClick);
+    clicked(ui->tbEncryptSymFile, &TSymmetricPage::tbEncryptSymFileClick);
+    clicked(ui->tbDecryptSymFile, &TSymmetricPage::tbDecryptSymFileClick);
+    // Enter in a key field presses "Update", the page's default button.
+    for (QLineEdit* edit : {ui->EditSymKey, ui->EditIV, ui->EditSymKeyOpt})
+        connect(edit, &QLineEdit::returnPressed, ui->btUpdSymKey, &QPushButton::click);
+}
+
+void TSymmetricPage::rbDESClick() { SelectAlgorithm(kDES); }
+void TSymmetricPage::rbRC2Click() { SelectAlgorithm(kRC2); }
+void TSymmetricPage::rbRC4Click() { SelectAlgorithm(kRC4); }
+void TSymmetricPage::rbRC5Click() { SelectAlgorithm(kRC5); }
+void TSymmetricPage::rbBFClick() { SelectAlgorithm(kBF); }
+void TSymmetricPage::rbCastClick() { SelectAlgorithm(kCast); }
+void TSymmetricPage::rbIdeaClick() { SelectAlgorithm(kIdea); }
+void TSymmetricPage::rbSaferClick() { SelectAlgorithm(kSafer); }
+void TSymmetricPage::rbSkipJackClick() { SelectAlgorithm(kSkipJack); }
+
+// The component keeps its own mode: switching algorithms leaves the mode buttons as they are.
+void TSymmetricPage::SelectAlgorithm(const TAlgorithmView& View) {
+    FView = &View;
+    FSymmCipher = FForm.Data().Find<kx::TKX_SymmCryptography>(View.Component);
+    RefreshSymKeyView();
+    ui->LabelSymKeyLim->setText(View.KeyLimit);
+    ui->EditSymKeyLen->setText(View.KeyLength);
+    ui->EditSymKeyLen->setReadOnly(!View.KeyLengthEditable);
+    ui->PanelSymKeyOpt->setVisible(View.OptionProperty != nullptr);
+    if (View.OptionProperty != nullptr) {
+        ui->LabelSymKeyOpt->setText(View.OptionLabel);
+        ui->EditSymKeyOpt->setText(ToQ(vcl::IntToStr(vcl::GetOrdProp(FSymmCipher, View.OptionProperty))));
+    }
+    ui->cbUseSaferSK->setVisible(View.SaferSK);
+}
+
+void TSymmetricPage::rbECBClick() { SetCipherMode(kx::cmECB); }
+void TSymmetricPage::rbCBCClick() { SetCipherMode(kx::cmCBC); }
+void TSymmetricPage::rbCFBClick() { SetCipherMode(kx::cmCFB); }
+void TSymmetricPage::rbOFBClick() { SetCipherMode(kx::cmOFB); }
+
+void TSymmetricPage::SetCipherMode(kx::TCipherMode Mode) {
+    FSymmCipher->SetCipherMode(Mode);
+    ui->PanelIV->setVisible(Mode != kx::cmECB);
+}
+
+void TSymmetricPage::rbSymKeyHexClick() { ui->EditSymKey->setText(ToQ(FSymmCipher->GetKeyHexStr())); }
+void TSymmetricPage::rbSymKeyStrClick() { ui->EditSymKey->setText(ToQ(FSymmCipher->GetKeyText())); }
+
+void TSymmetricPage::rbIVHexClick() {
+    ui->EditIV->setMaxLength(16);
+    ui->EditIV->setText(ToQ(FSymmCipher->GetInitVectorHexStr()));
+}
+
+void TSymmetricPage::rbIVStrClick() {
+    ui->EditIV->setMaxLength(8);
+    ui->EditIV->setText(ToQ(FSymmCipher->GetInitVectorText()));
+}
+
+void TSymmetricPage::RefreshSymKeyView() {
+    if (ui->rbSymKeyHex->isChecked())
+        rbSymKeyHexClick();
+    else
+        rbSymKeyStrClick();
+    if (ui->rbIVHex->isChecked())
+        rbIVHexClick();
+    else
+        rbIVStrClick();
+}
+
+void TSymmetricPage::cbUseSaferSKClick() { FForm.Data().Safer1->SetUseSaferSK(ui->cbUseSaferSK->isChecked()); }
+
+void TSymmetricPage::btUpdSymKeyClick() { UpdateSymKey(); }
+
+bool TSymmetricPage::UpdateSymKey() {
+    return FForm.Catching([this] {
+        const String option = FromQ(ui->EditSymKeyOpt->text());
+        if (!option.empty() && FView->OptionProperty != nullptr)
+            vcl::SetOrdProp(FSymmCipher, FView->OptionProperty, vcl::StrToInt(option));
+        const String key = FromQ(ui->EditSymKey->text());
+        if (ui->rbSymKeyHex->isChecked())
+            FSymmCipher->SetKeyHexStr(key);
+        else
+            FSymmCipher->SetKeyText(key);
+        const String vector = FromQ(ui->EditIV->text());
+        if (ui->rbIVHex->isChecked())
+            FSymmCipher->SetInitVectorHexStr(vector);
+        else
+            FSymmCipher->SetInitVectorText(vector);
+        FForm.ShowStatus(0, "");
+    });
+}
+
+void TSymmetricPage::btGenSymKeyClick() {
+    FForm.Catching([this] {
+        FSymmCipher->GenerateKeys(static_cast<uint32_t>(vcl::StrToInt(FromQ(ui->EditSymKeyLen->text()))));
+        ui->EditSymKeyLen->setText(ToQ(vcl::IntToStr(FSymmCipher->GetUserKeyByteLen())));
+        RefreshSymKeyView();
+    });
+}
+
+void TSymmetricPage::btLoadSymKeyClick() {
+    FForm.Catching([this] {
+        const String file = FForm.Dialogs().OpenFile(KeyFileSettings());
+        if (file.empty()) return;
+        FSymmCipher->LoadKeysFromFile(file);
+        RefreshSymKeyView();
+        ui->rbSymKeyHex->setChecked(true);
+    });
+}
+
+void TSymmetricPage::btSaveSymKeyClick() {
+    FForm.Catching([this] {
+        const String file = FForm.Dialogs().SaveFile(KeyFileSettings());
+        if (file.empty()) return;
+        FSymmCipher->SaveKeysToFile(file);
+        FForm.ShowStatus(0, "");
+    });
+}
+
+void TSymmetricPage::rbSymDataHexClick() { ConvertMemoLines({ui->MemoSym1, ui->MemoSym3}, kx::StrToHexStr); }
+
+void TSymmetricPage::rbSymDataStrClick() {
+    try {
+        ConvertMemoLines({ui->MemoSym1, ui->MemoSym3}, kx::HexStrToStr);
+    } catch (...) {
+        // Nothing was converted, so the memos still hold hex: the radio buttons say so again.
+        const QSignalBlocker blocker(ui->rbSymDataHex);
+        ui->rbSymDataHex->setChecked(true);
+        throw;
+    }
+}
+
+void TSymmetricPage::btEncryptSymClick() {
+    // A key that does not take stops here, rather than encrypting under the previous key.
+    if (!UpdateSymKey()) return;
+    String text;
+    uint32_t size = 0;
+    uint8_t* message = nullptr;
+    if (DataAsText()) {
+        text = GetMemoText(ui->MemoSym1);
+        message = reinterpret_cast<uint8_t*>(text.data());
+        size = static_cast<uint32_t>(text.size());
+    } else {
+        vcl::TStringList lines;
+        GetMemoLines(ui->MemoSym1, &lines);
+        message = FForm.HexToWorkBuffer(kx::LinesToHexStr(&lines), size);
+    }
+    if (!FForm.Catching([&] { FSymmCipher->Encrypt(message, size); })) return;
+    const uint8_t* result = ResultOf(message, size, FSymmCipher->GetEncryptedData());
+    ShowResult(ui->MemoSym2, result, size, false);
+    btDecryptSymClick();
+}
+
+void TSymmetricPage::btDecryptSymClick() {
+    vcl::TStringList lines;
+    GetMemoLines(ui->MemoSym2, &lines);
+    uint32_t size = 0;
+    uint8_t* cipherText = FForm.HexToWorkBuffer(kx::LinesToHexStr(&lines), size);
+    if (!FForm.Catching([&] { FSymmCipher->Decrypt(cipherText, size); })) return;
+    const uint8_t* result = ResultOf(cipherText, size, FSymmCipher->GetDecryptedData());
+    ShowResult(ui->MemoSym3, result, size, DataAsText());
+}
+
+const uint8_t* TSymmetricPage::ResultOf(const uint8_t* Input, uint32_t& Size, vcl::TMemoryStream* Stream) const {
+    if (FSymmCipher->GetCipherInPlace()) return Input;
+    Size = static_cast<uint32_t>(Stream->GetSize());
+    return Stream->GetMemory();
+}
+
+void TSymmetricPage::ShowResult(QPlainTextEdit* Memo, const uint8_t* Data, uint32_t Size, bool AsText) {
+    const auto length = static_cast<int32_t>(Size);
+    if (AsText) {
+        SetMemoText(Memo, kx::BytesToStr(Data, length));
+        return;
+    }
+    vcl::TStringList lines;
+    kx::HexStrToLines(kx::BytesToHexStr(Data, length), &lines, 16);
+    SetMemoLines(Memo, &lines);
+}
+
+void TSymmetricPage::btClearSymDataClick() {
+    for (QPlainTextEdit* memo : {ui->MemoSym1, ui->MemoSym2, ui->MemoSym3}) memo->clear();
+}
+
+void TSymmetricPage::btLoadSymDataClick() {
+    const String file = FForm.Dialogs().OpenFile(AllFilesDialog());
+    if (file.empty()) return;
+    vcl::TStringList lines;
+    LoadDataLines(file, &lines, DataAsText());
+    SetMemoLines(ActiveDataMemo(), &lines);
+}
+
+void TSymmetricPage::btSaveSymDataClick() {
+    const String file = FForm.Dialogs().SaveFile(AllFilesDialog());
+    if (file.empty()) return;
+    vcl::TStringList lines;
+    GetMemoLines(ActiveDataMemo(), &lines);
+    SaveDataLines(file, &lines, DataAsText());
+}
+
+void TSymmetricPage::tbEncryptSymFileClick() {
+    CipherFile(AllFilesDialog(), "Encrypting", "Encrypted", String(".").append(CipherExt()),
+               &kx::TKX_Cryptography::EncryptFile);
+}
+
+void TSymmetricPage::tbDecryptSymFileClick() {
+    const TFileDialogSettings settings{
+        vcl::Format("%s encrypted files (*.%s)|*.%1:s|All files (*.*)|*.*", {CipherShortName(), CipherExt()}),
+        CipherExt()};
+    CipherFile(settings, "Decrypting", "Decrypted", ".tmp", &kx::TKX_Cryptography::DecryptFile);
+}
+
+void TSymmetricPage::CipherFile(const TFileDialogSettings& Settings, const String& Doing, const String& Done,
+                                const String& OutExt, TFileOperation Operation) {
+    FForm.Catching([&] {
+        const String file = FForm.Dialogs().OpenFile(Settings);
+        if (file.empty()) return;
+        const TWaitCursor wait;
+        const String output = vcl::ChangeFileExt(file, OutExt);
+        FForm.ShowStatus(0, Doing + " file: " + file + "...");
+        std::invoke(Operation, FSymmCipher, file, output);
+        FForm.Dialogs().MessageBox(Done + " file is: " + output, vcl::mtInformation, vcl::mbOK);
+        FForm.ShowStatus(0, "");
+    });
+}
+
+QPlainTextEdit* TSymmetricPage::ActiveDataMemo() const {
+    QPlainTextEdit* memos[] = {ui->MemoSym1, ui->MemoSym2, ui->MemoSym3};
+    return memos[ui->PageControlSym->currentIndex()];
+}
+
+bool TSymmetricPage::DataAsText() const { return ui->rbSymDataStr->isChecked(); }
+
+String TSymmetricPage::CipherShortName() const { return ShortName(FSymmCipher); }
+
+String TSymmetricPage::CipherExt() const { return vcl::LowerCase(CipherShortName().substr(0, 3)); }
+
+TFileDialogSettings TSymmetricPage::KeyFileSettings() const {
+    const String ext = "key" + CipherExt();
+    return {vcl::Format("%s keys (*.%s)|*.%1:s", {CipherShortName(), ext}), ext};
+}
+
+}  // namespace demo
