@@ -59,14 +59,19 @@ private:
     void WriteObject(TComponent* component, const String& indent) {
         const String& name = component->GetName();
         Line(indent, "object " + (name.empty() ? String() : name + ": ") + component->ClassName());
-        WriteProperties(component, "", indent + "  ");
+        // What the reader starts from is a newly constructed instance, so a value is written whenever
+        // it differs from that instance's, even where the declared default or emptiness says otherwise.
+        const TClassInfo& info = component->ClassInfo();
+        std::unique_ptr<TComponent> fresh(info.Create ? info.Create(nullptr) : nullptr);
+        WriteProperties(component, fresh.get(), "", indent + "  ");
         if (component == FRoot)
             for (int i = 0; i < component->GetComponentCount(); ++i)
                 WriteObject(component->GetComponent(i), indent + "  ");
         Line(indent, "end");
     }
 
-    void WriteProperties(TObject* instance, const String& prefix, const String& indent) {
+    // Fresh is a newly constructed object of instance's class, or null where none can be made.
+    void WriteProperties(TObject* instance, TObject* fresh, const String& prefix, const String& indent) {
         auto* component = dynamic_cast<TComponent*>(instance);
         for (const TPropInfo* p : instance->ClassInfo().AllProperties()) {
             if (!p->IsStored(instance)) continue;
@@ -78,7 +83,7 @@ private:
                 case pkEnumeration: {
                     if (!p->SetOrd) break;
                     int64_t v = p->GetOrd(instance);
-                    if (p->Default && *p->Default == v) break;
+                    if (p->Default && *p->Default == v && (fresh == nullptr || p->GetOrd(fresh) == v)) break;
                     String text = p->Kind == pkBoolean ? String(v ? "True" : "False")
                                   : p->Kind == pkEnumeration && v >= 0 &&
                                           v < static_cast<int64_t>(p->EnumNames.size())
@@ -90,12 +95,15 @@ private:
                 case pkString: {
                     if (!p->SetStr) break;
                     String v = p->GetStr(instance);
-                    if (!v.empty()) Line(indent, name + " = " + StringLiteral(v, indent + "  "));
+                    if (!v.empty() || (fresh != nullptr && !p->GetStr(fresh).empty()))
+                        Line(indent, name + " = " + StringLiteral(v, indent + "  "));
                     break;
                 }
                 case pkStrings: {
                     auto* list = dynamic_cast<TStrings*>(p->GetObject(instance));
-                    if (list == nullptr || list->GetCount() == 0) break;
+                    auto* freshList = fresh != nullptr ? dynamic_cast<TStrings*>(p->GetObject(fresh)) : nullptr;
+                    if (list == nullptr || (list->GetCount() == 0 && (freshList == nullptr || freshList->GetCount() == 0)))
+                        break;
                     String text = name + " = (";
                     for (int i = 0; i < list->GetCount(); ++i)
                         text += "\r\n" + indent + "  " + StringLiteral(list->Get(i), indent + "    ");
@@ -103,7 +111,8 @@ private:
                     break;
                 }
                 case pkSubObject:
-                    if (TObject* sub = p->GetObject(instance)) WriteProperties(sub, name + ".", indent);
+                    if (TObject* sub = p->GetObject(instance))
+                        WriteProperties(sub, fresh != nullptr ? p->GetObject(fresh) : nullptr, name + ".", indent);
                     break;
                 case pkComponent: {
                     auto* target = dynamic_cast<TComponent*>(p->GetObject(instance));
