@@ -3,6 +3,10 @@
 #include <QFontDatabase>
 #include <QPlainTextEdit>
 
+#include <vector>
+
+#include "KXUtils.h"
+
 namespace demo {
 
 QString ToQ(const String& S) { return QString::fromLatin1(S.data(), static_cast<qsizetype>(S.size())); }
@@ -27,6 +31,31 @@ void SetMemoText(QPlainTextEdit* Memo, const String& Text) {
     vcl::TStringList lines;
     lines.SetText(Text);
     SetMemoLines(Memo, &lines);
+}
+
+String GetMemoHex(const QPlainTextEdit* Memo) {
+    vcl::TStringList lines;
+    GetMemoLines(Memo, &lines);
+    return kx::LinesToHexStr(&lines);
+}
+
+void SetMemoHexLines(QPlainTextEdit* Memo, const String& HexStr) {
+    vcl::TStringList lines;
+    kx::HexStrToLines(HexStr, &lines, 16);
+    SetMemoLines(Memo, &lines);
+}
+
+void ConvertMemoLines(std::initializer_list<QPlainTextEdit*> Memos, String (*Convert)(const String&, bool)) {
+    std::vector<vcl::TStringList> converted(Memos.size());
+    auto target = converted.begin();
+    for (QPlainTextEdit* memo : Memos) {
+        vcl::TStringList lines;
+        GetMemoLines(memo, &lines);
+        for (int i = 0; i < lines.GetCount(); ++i) target->Add(Convert(lines.Get(i), false));
+        ++target;
+    }
+    target = converted.begin();
+    for (QPlainTextEdit* memo : Memos) SetMemoLines(memo, &*target++);
 }
 
 void UseFixedPitch(QWidget* Widget) { Widget->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont)); }

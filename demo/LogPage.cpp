@@ -58,7 +58,9 @@ void TLogPage::cbLogBlocksClick() { AttachEvents(true, ui->cbLogBlocks->isChecke
 void TLogPage::LogEvent(vcl::TObject* Sender, const vcl::String& EventText) {
     auto* component = dynamic_cast<vcl::TComponent*>(Sender);
     const String name = component != nullptr ? ShortName(component) : String();
-    ui->MemoLog->appendPlainText(ToQ(name + ": " + EventText));
+    const QString line = ToQ(name + ": " + EventText);
+    // Events of a key generation arrive on its worker thread; the memo is written on the window's.
+    QMetaObject::invokeMethod(this, [this, line] { ui->MemoLog->appendPlainText(line); });
 }
 
 void TLogPage::AttachEvents(bool Blocks, bool Attach) {
