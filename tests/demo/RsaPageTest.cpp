@@ -492,6 +492,35 @@ private slots:
         QCOMPARE(ReadFile(dir.filePath("t.txt")), QByteArray("line one\r\nline two\r\n"));
     }
 
+    // RSA1's and the prime generator's events reach the log; each prime candidate only while
+    // "Log block events" is checked.
+    void logLines() {
+        QTemporaryDir dir;
+        WriteFile(dir.filePath("a.txt"), "data");
+        TDemoWindow w;
+        w.Dialogs.FileAnswers = {FromQ(dir.filePath("a.txt")), FromQ(dir.filePath("a.txt"))};
+        w.Click("tbSignFile");
+        w.Click("tbVerifyFile");
+        w.Data.Find<kx::TKX_RSACryptography>("RSA1")->SetObjectID("1.2.3");
+        QStringList lines = w.Memo("MemoLog").split('\n');
+        for (const char* line : {"RSA: beforeSign", "RSA: AfterSign", "RSA: BeforeVerify", "RSA: AfterVerify",
+                                    "RSA: object ID changed: 1.2.3"})
+            QVERIFY2(lines.contains(line), qPrintable(line));
+        w.Click("tbClearLog");
+        Generate(w, "32", "3");
+        lines = w.Memo("MemoLog").split('\n');
+        QVERIFY(lines.contains("RSA: public key changed"));
+        QVERIFY(lines.contains("RSA: private key changed"));
+        // Two primes, and two more for every pair that exponent 3 has no inverse for.
+        const qsizetype primes = lines.filter(QRegularExpression("^Found prime: (00)?[0-9A-F]{32}$")).size();
+        QVERIFY(primes >= 2 && primes % 2 == 0);
+        QVERIFY(lines.filter("Check random is prime: ").isEmpty());
+        w.Click("cbLogBlocks");
+        w.Click("tbClearLog");
+        Generate(w, "32", "3");
+        QVERIFY(w.Memo("MemoLog").split('\n').filter(QRegularExpression("^Check random is prime: (00)?[0-9A-F]{32}$")).size() >= 2);
+    }
+
     // The openssl program checks the exported pairs and decrypts what the page encrypted.
     void openSslReadsThePagesFiles() {
         if (OpenSsl().isEmpty()) QSKIP("no openssl program");
