@@ -1,7 +1,9 @@
 #include "DemoText.h"
 
+#include <QAbstractButton>
 #include <QFontDatabase>
 #include <QPlainTextEdit>
+#include <QSignalBlocker>
 
 #include <vector>
 
@@ -56,6 +58,17 @@ void ConvertMemoLines(std::initializer_list<QPlainTextEdit*> Memos, String (*Con
     }
     target = converted.begin();
     for (QPlainTextEdit* memo : Memos) SetMemoLines(memo, &*target++);
+}
+
+void HexMemosToText(std::initializer_list<QPlainTextEdit*> Memos, QAbstractButton* HexButton) {
+    try {
+        ConvertMemoLines(Memos, kx::HexStrToStr);
+    } catch (...) {
+        // Nothing was converted, so the memos still hold hex: the radio buttons say so again.
+        const QSignalBlocker blocker(HexButton);
+        HexButton->setChecked(true);
+        throw;
+    }
 }
 
 void UseFixedPitch(QWidget* Widget) { Widget->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont)); }

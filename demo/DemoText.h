@@ -8,6 +8,7 @@
 
 #include "Classes.h"
 
+class QAbstractButton;
 class QPlainTextEdit;
 class QWidget;
 
@@ -34,6 +35,10 @@ void SetMemoHexLines(QPlainTextEdit* Memo, const String& HexStr);
 // Every line of Memos converted with Convert(line, no reverse), or none: a line that does not
 // convert raises before any memo changes.
 void ConvertMemoLines(std::initializer_list<QPlainTextEdit*> Memos, String (*Convert)(const String&, bool));
+
+// Every line of Memos from hex to text, or none: when a line is not hex, HexButton is checked
+// again (without its handler) and the error raised.
+void HexMemosToText(std::initializer_list<QPlainTextEdit*> Memos, QAbstractButton* HexButton);
 
 // Gives the widget the system's fixed-pitch font.
 void UseFixedPitch(QWidget* Widget);

@@ -3,7 +3,6 @@
 #include <functional>
 
 #include <QApplication>
-#include <QSignalBlocker>
 
 #include "DemoText.h"
 #include "KXUtils.h"
@@ -273,16 +272,7 @@ void TRsaPage::tbTestRsaKeyClick() {
 
 void TRsaPage::rbRsaDataHexClick() { ConvertMemoLines({ui->MemoRsa1, ui->MemoRsa3}, kx::StrToHexStr); }
 
-void TRsaPage::rbRsaDataStrClick() {
-    try {
-        ConvertMemoLines({ui->MemoRsa1, ui->MemoRsa3}, kx::HexStrToStr);
-    } catch (...) {
-        // Nothing was converted, so the memos still hold hex: the radio buttons say so again.
-        const QSignalBlocker blocker(ui->rbRsaDataHex);
-        ui->rbRsaDataHex->setChecked(true);
-        throw;
-    }
-}
+void TRsaPage::rbRsaDataStrClick() { HexMemosToText({ui->MemoRsa1, ui->MemoRsa3}, ui->rbRsaDataHex); }
 
 void TRsaPage::btEncryptRsaClick() {
     // Keys that do not take stop here, rather than encrypting under keys other than those shown.

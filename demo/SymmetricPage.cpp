@@ -1,7 +1,5 @@
 #include "SymmetricPage.h"
 
-#include <QSignalBlocker>
-
 #include "DemoText.h"
 #include "KXUtils.h"
 #include "TypInfo.h"
@@ -205,16 +203,7 @@ void TSymmetricPage::btSaveSymKeyClick() {
 
 void TSymmetricPage::rbSymDataHexClick() { ConvertMemoLines({ui->MemoSym1, ui->MemoSym3}, kx::StrToHexStr); }
 
-void TSymmetricPage::rbSymDataStrClick() {
-    try {
-        ConvertMemoLines({ui->MemoSym1, ui->MemoSym3}, kx::HexStrToStr);
-    } catch (...) {
-        // Nothing was converted, so the memos still hold hex: the radio buttons say so again.
-        const QSignalBlocker blocker(ui->rbSymDataHex);
-        ui->rbSymDataHex->setChecked(true);
-        throw;
-    }
-}
+void TSymmetricPage::rbSymDataStrClick() { HexMemosToText({ui->MemoSym1, ui->MemoSym3}, ui->rbSymDataHex); }
 
 void TSymmetricPage::btEncryptSymClick() {
     // A key that does not take stops here, rather than encrypting under the previous key.
