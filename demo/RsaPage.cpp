@@ -193,6 +193,7 @@ void TRsaPage::btCancelRsaGenClick() { FForm.CancelKeyGeneration(); }
 
 void TRsaPage::GenerationEnded(std::exception_ptr Error, const TRsaKeys& Previous) {
     FGenThread.join();
+    FForm.EndKeyGeneration();
     SetGenerationRunning(false);
     if (Error) {
         Previous.RestoreTo(*FRSA);

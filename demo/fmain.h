@@ -49,11 +49,12 @@ public:
     uint8_t* MemoToWorkBuffer(const QPlainTextEdit* Memo, bool AsText, uint32_t& Size);
 
     // RSA key generation, which runs on a worker thread: its start (the clock, no cancel
-    // request), a request to stop it, and its progress. GenerationProgress is called on the
+    // request), a request to stop it, its end (a late request is dropped), and its progress. GenerationProgress is called on the
     // worker from the random generator's handler: it raises EAbort once a cancel was requested,
     // and otherwise has the window's thread show the elapsed time in the status bar.
     void StartKeyGeneration();
     void CancelKeyGeneration() { FGenCancelled = true; }
+    void EndKeyGeneration() { FGenCancelled = false; }
     void GenerationProgress();
     // Seconds since the current RSA key generation started.
     double GenElapsedSeconds() const;

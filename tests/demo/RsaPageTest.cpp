@@ -342,6 +342,12 @@ private slots:
         QCOMPARE(w.Memo("MemoRsa3"), QString("CA FE"));
         w.Click("tbTestRsaKey");
         QCOMPARE(ToQ(w.Dialogs.Boxes.back().Text), QString("RSA keys OK"));
+        // The request ended with the generation: the random generator serves again, and so does "Generate".
+        kx::GiantInt rnd = kx::NewGiantInt();
+        w.Data.Find<kx::TKX_RandomGenerator>("KX_RandomGenerator1")->GenerateRandom(rnd, 64, true, true);
+        kx::FreeGiantInt(rnd);
+        Generate(w, "32", "3");
+        QVERIFY(w.Status().startsWith("Generating RSA key done."));
     }
 
     // Closing the window during a generation stops it.
