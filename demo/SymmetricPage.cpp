@@ -1,10 +1,5 @@
 #include "SymmetricPage.h"
 
-#include <functional>
-
-#include <QApplication>
-#include <QSignalBlocker>
-
 #include "DemoText.h"
 #include "KXUtils.h"
 #include "TypInfo.h"
@@ -36,28 +31,6 @@ const TAlgorithmView kCast{"CAST1", "Up to 16 bytes", "16", false, nullptr, null
 const TAlgorithmView kIdea{"IDEA1", "16 bytes", "16", false, nullptr, nullptr, false};
 const TAlgorithmView kSafer{"Safer1", "16 bytes", "16", false, "Number of rounds", "NumRounds", true};
 const TAlgorithmView kSkipJack{"SkipJack1", "10 bytes", "10", false, nullptr, nullptr, false};
-
-// The wait cursor for the life of an operation.
-struct TWaitCursor {
-    TWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~TWaitCursor() { QApplication::restoreOverrideCursor(); }
-    TWaitCursor(const TWaitCursor&) = delete;
-    TWaitCursor& operator=(const TWaitCursor&) = delete;
-};
-
-// Every line of Memos converted, or none: a line that does not convert raises before any memo changes.
-void ConvertMemoLines(std::initializer_list<QPlainTextEdit*> Memos, String (*Convert)(const String&, bool)) {
-    std::vector<vcl::TStringList> converted(Memos.size());
-    auto target = converted.begin();
-    for (QPlainTextEdit* memo : Memos) {
-        vcl::TStringList lines;
-        GetMemoLines(memo, &lines);
-        for (int i = 0; i < lines.GetCount(); ++i) target->Add(Convert(lines.Get(i), false));
-        ++target;
-    }
-    target = converted.begin();
-    for (QPlainTextEdit* memo : Memos) SetMemoLines(memo, &*target++);
-}
 
 }  // namespace
 
@@ -230,32 +203,13 @@ void TSymmetricPage::btSaveSymKeyClick() {
 
 void TSymmetricPage::rbSymDataHexClick() { ConvertMemoLines({ui->MemoSym1, ui->MemoSym3}, kx::StrToHexStr); }
 
-void TSymmetricPage::rbSymDataStrClick() {
-    try {
-        ConvertMemoLines({ui->MemoSym1, ui->MemoSym3}, kx::HexStrToStr);
-    } catch (...) {
-        // Nothing was converted, so the memos still hold hex: the radio buttons say so again.
-        const QSignalBlocker blocker(ui->rbSymDataHex);
-        ui->rbSymDataHex->setChecked(true);
-        throw;
-    }
-}
+void TSymmetricPage::rbSymDataStrClick() { HexMemosToText({ui->MemoSym1, ui->MemoSym3}, ui->rbSymDataHex); }
 
 void TSymmetricPage::btEncryptSymClick() {
     // A key that does not take stops here, rather than encrypting under the previous key.
     if (!UpdateSymKey()) return;
-    String text;
     uint32_t size = 0;
-    uint8_t* message = nullptr;
-    if (DataAsText()) {
-        text = GetMemoText(ui->MemoSym1);
-        message = reinterpret_cast<uint8_t*>(text.data());
-        size = static_cast<uint32_t>(text.size());
-    } else {
-        vcl::TStringList lines;
-        GetMemoLines(ui->MemoSym1, &lines);
-        message = FForm.HexToWorkBuffer(kx::LinesToHexStr(&lines), size);
-    }
+    uint8_t* message = FForm.MemoToWorkBuffer(ui->MemoSym1, DataAsText(), size);
     if (!FForm.Catching([&] { FSymmCipher->Encrypt(message, size); })) return;
     const uint8_t* result = ResultOf(message, size, FSymmCipher->GetEncryptedData());
     ShowResult(ui->MemoSym2, result, size, false);
@@ -263,10 +217,8 @@ void TSymmetricPage::btEncryptSymClick() {
 }
 
 void TSymmetricPage::btDecryptSymClick() {
-    vcl::TStringList lines;
-    GetMemoLines(ui->MemoSym2, &lines);
     uint32_t size = 0;
-    uint8_t* cipherText = FForm.HexToWorkBuffer(kx::LinesToHexStr(&lines), size);
+    uint8_t* cipherText = FForm.MemoToWorkBuffer(ui->MemoSym2, false, size);
     if (!FForm.Catching([&] { FSymmCipher->Decrypt(cipherText, size); })) return;
     const uint8_t* result = ResultOf(cipherText, size, FSymmCipher->GetDecryptedData());
     ShowResult(ui->MemoSym3, result, size, DataAsText());
@@ -284,55 +236,27 @@ void TSymmetricPage::ShowResult(QPlainTextEdit* Memo, const uint8_t* Data, uint3
         SetMemoText(Memo, kx::BytesToStr(Data, length));
         return;
     }
-    vcl::TStringList lines;
-    kx::HexStrToLines(kx::BytesToHexStr(Data, length), &lines, 16);
-    SetMemoLines(Memo, &lines);
+    SetMemoHexLines(Memo, kx::BytesToHexStr(Data, length));
 }
 
 void TSymmetricPage::btClearSymDataClick() {
     for (QPlainTextEdit* memo : {ui->MemoSym1, ui->MemoSym2, ui->MemoSym3}) memo->clear();
 }
 
-void TSymmetricPage::btLoadSymDataClick() {
-    const String file = FForm.Dialogs().OpenFile(AllFilesDialog());
-    if (file.empty()) return;
-    vcl::TStringList lines;
-    LoadDataLines(file, &lines, DataAsText());
-    SetMemoLines(ActiveDataMemo(), &lines);
-}
+void TSymmetricPage::btLoadSymDataClick() { FForm.LoadDataMemo(ActiveDataMemo(), DataAsText()); }
 
-void TSymmetricPage::btSaveSymDataClick() {
-    const String file = FForm.Dialogs().SaveFile(AllFilesDialog());
-    if (file.empty()) return;
-    vcl::TStringList lines;
-    GetMemoLines(ActiveDataMemo(), &lines);
-    SaveDataLines(file, &lines, DataAsText());
-}
+void TSymmetricPage::btSaveSymDataClick() { FForm.SaveDataMemo(ActiveDataMemo(), DataAsText()); }
 
 void TSymmetricPage::tbEncryptSymFileClick() {
-    CipherFile(AllFilesDialog(), "Encrypting", "Encrypted", String(".").append(CipherExt()),
-               &kx::TKX_Cryptography::EncryptFile);
+    FForm.CipherFile(FSymmCipher, AllFilesDialog(), "Encrypting", "Encrypted", String(".").append(CipherExt()),
+                     &kx::TKX_Cryptography::EncryptFile);
 }
 
 void TSymmetricPage::tbDecryptSymFileClick() {
     const TFileDialogSettings settings{
         vcl::Format("%s encrypted files (*.%s)|*.%1:s|All files (*.*)|*.*", {CipherShortName(), CipherExt()}),
         CipherExt()};
-    CipherFile(settings, "Decrypting", "Decrypted", ".tmp", &kx::TKX_Cryptography::DecryptFile);
-}
-
-void TSymmetricPage::CipherFile(const TFileDialogSettings& Settings, const String& Doing, const String& Done,
-                                const String& OutExt, TFileOperation Operation) {
-    FForm.Catching([&] {
-        const String file = FForm.Dialogs().OpenFile(Settings);
-        if (file.empty()) return;
-        const TWaitCursor wait;
-        const String output = vcl::ChangeFileExt(file, OutExt);
-        FForm.ShowStatus(0, Doing + " file: " + file + "...");
-        std::invoke(Operation, FSymmCipher, file, output);
-        FForm.Dialogs().MessageBox(Done + " file is: " + output, vcl::mtInformation, vcl::mbOK);
-        FForm.ShowStatus(0, "");
-    });
+    FForm.CipherFile(FSymmCipher, settings, "Decrypting", "Decrypted", ".tmp", &kx::TKX_Cryptography::DecryptFile);
 }
 
 QPlainTextEdit* TSymmetricPage::ActiveDataMemo() const {

@@ -79,11 +79,6 @@ private:
     void ShowResult(QPlainTextEdit* Memo, const uint8_t* Data, uint32_t Size, bool AsText);
     // The result of the last operation: the input buffer itself in place, else the result stream.
     const uint8_t* ResultOf(const uint8_t* Input, uint32_t& Size, vcl::TMemoryStream* Stream) const;
-    using TFileOperation = void (kx::TKX_Cryptography::*)(const String&, const String&);
-    // A file chosen with Settings goes through Operation into the same name with OutExt; the
-    // status says what is Doing, a box what was Done.
-    void CipherFile(const TFileDialogSettings& Settings, const String& Doing, const String& Done,
-                    const String& OutExt, TFileOperation Operation);
 
     std::unique_ptr<Ui::TabSymmetric> ui;
     TForm1& FForm;

@@ -35,9 +35,7 @@ TData1::TData1(vcl::TComponent* AOwner) : vcl::TComponent(AOwner) {
 }
 
 void TData1::KX_RandomGenerator1AfterGenRandom(vcl::TObject*, kx::GiantInt) {
-    if (FMainForm == nullptr) return;
-    FMainForm->ShowStatus(0, vcl::Format("Generating RSA key...  (%.2f sec elapsed)",
-                                         {FMainForm->GenElapsedSeconds()}));
+    if (FMainForm != nullptr) FMainForm->GenerationProgress();
 }
 
 }  // namespace demo

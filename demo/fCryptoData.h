@@ -17,7 +17,8 @@ public:
     // The window whose status bar shows key-generation progress; null while there is none.
     void SetMainForm(TForm1* Form) { FMainForm = Form; }
 
-    // Bound by name from the form file to KX_RandomGenerator1's OnAfterGenRandom.
+    // Bound by name from the form file to KX_RandomGenerator1's OnAfterGenRandom. Runs on the thread
+    // that generates; raises there when the window asks generation to stop.
     void KX_RandomGenerator1AfterGenRandom(vcl::TObject* Sender, kx::GiantInt rnd);
 
     // Components of the module, found by name once the form is read; the module owns them.

@@ -1,12 +1,17 @@
 #include "fmain.h"
 
+#include <cstring>
+#include <functional>
+
 #include <QAbstractButton>
+#include <QApplication>
 
 #include "CodingPage.h"
 #include "DemoText.h"
 #include "DigestPage.h"
 #include "KXUtils.h"
 #include "LogPage.h"
+#include "RsaPage.h"
 #include "SymmetricPage.h"
 #include "ui_fmain.h"
 
@@ -25,8 +30,9 @@ TForm1::TForm1(TData1& Data, IDialogs& Dialogs, QWidget* Parent)
         [this](const String& Text, vcl::TMsgDlgType DlgType, vcl::TMsgDlgButtons Buttons) {
             return FDialogs.MessageBox(Text, DlgType, Buttons);
         });
-    // Pages in the window's order; the RSA, certificate and DER pages take their places between.
+    // Pages in the window's order; the certificate and DER pages take their places between.
     ui->Pages1->addTab(new TSymmetricPage(*this), QStringLiteral("Symmetric"));
+    ui->Pages1->addTab(new TRsaPage(*this), QStringLiteral("RSA"));
     ui->Pages1->addTab(new TDigestPage(*this), QStringLiteral("Digest"));
     ui->Pages1->addTab(new TCodingPage(*this), QStringLiteral("Coding"));
     ui->Pages1->addTab(new TLogPage(*this), QStringLiteral("Log"));
@@ -34,6 +40,9 @@ TForm1::TForm1(TData1& Data, IDialogs& Dialogs, QWidget* Parent)
 }
 
 TForm1::~TForm1() {
+    // The pages go first, while the window they report to still stands: the RSA page stops and
+    // waits for a running key generation.
+    while (ui->Pages1->count() > 0) delete ui->Pages1->widget(0);
     FData.SetMainForm(nullptr);
     vcl::SetMessageBoxHandler(FPreviousBoxHandler);
 }
@@ -43,6 +52,14 @@ void TForm1::ShowStatus(int Panel, const String& Text) {
 }
 
 namespace {
+
+// The wait cursor for the life of an operation.
+struct TWaitCursor {
+    TWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~TWaitCursor() { QApplication::restoreOverrideCursor(); }
+    TWaitCursor(const TWaitCursor&) = delete;
+    TWaitCursor& operator=(const TWaitCursor&) = delete;
+};
 
 // Stream holds exactly the bytes of HexStr.
 void HexToStream(const String& HexStr, vcl::TMemoryStream* Stream) {
@@ -56,6 +73,27 @@ uint8_t* TForm1::HexToWorkBuffer(const String& HexStr, uint32_t& Size) {
     HexToStream(HexStr, FWorkStream.get());
     Size = static_cast<uint32_t>(FWorkStream->GetSize());
     return FWorkStream->GetMemory();
+}
+
+uint8_t* TForm1::MemoToWorkBuffer(const QPlainTextEdit* Memo, bool AsText, uint32_t& Size) {
+    if (!AsText) return HexToWorkBuffer(GetMemoHex(Memo), Size);
+    const String text = GetMemoText(Memo);
+    FWorkStream->SetSize(static_cast<int64_t>(text.size()));
+    if (!text.empty()) std::memcpy(FWorkStream->GetMemory(), text.data(), text.size());
+    Size = static_cast<uint32_t>(text.size());
+    return FWorkStream->GetMemory();
+}
+
+void TForm1::StartKeyGeneration() {
+    FGenStartTime = std::chrono::steady_clock::now();
+    FGenCancelled = false;
+}
+
+void TForm1::GenerationProgress() {
+    if (FGenCancelled) throw vcl::EAbort("Generating RSA key cancelled.");
+    const String text = vcl::Format("Generating RSA key...  (%.2f sec elapsed)", {GenElapsedSeconds()});
+    // Widgets belong to the window's thread; a call from there shows the text at once.
+    QMetaObject::invokeMethod(this, [this, text] { ShowStatus(0, text); });
 }
 
 double TForm1::GenElapsedSeconds() const {
@@ -91,6 +129,36 @@ void TForm1::OnChecked(QAbstractButton* Button, std::function<void()> Handler) {
     connect(Button, &QAbstractButton::toggled, this, [this, Handler](bool Checked) {
         if (Checked) Guarded(Handler);
     });
+}
+
+void TForm1::CipherFile(kx::TKX_Cryptography* Cipher, const TFileDialogSettings& Settings, const String& Doing,
+                        const String& Done, const String& OutExt, TFileOperation Operation) {
+    Catching([&] {
+        const String file = FDialogs.OpenFile(Settings);
+        if (file.empty()) return;
+        const TWaitCursor wait;
+        const String output = vcl::ChangeFileExt(file, OutExt);
+        ShowStatus(0, Doing + " file: " + file + "...");
+        std::invoke(Operation, Cipher, file, output);
+        FDialogs.MessageBox(Done + " file is: " + output, vcl::mtInformation, vcl::mbOK);
+        ShowStatus(0, "");
+    });
+}
+
+void TForm1::LoadDataMemo(QPlainTextEdit* Memo, bool AsText) {
+    const String file = FDialogs.OpenFile(AllFilesDialog());
+    if (file.empty()) return;
+    vcl::TStringList lines;
+    LoadDataLines(file, &lines, AsText);
+    SetMemoLines(Memo, &lines);
+}
+
+void TForm1::SaveDataMemo(const QPlainTextEdit* Memo, bool AsText) {
+    const String file = FDialogs.SaveFile(AllFilesDialog());
+    if (file.empty()) return;
+    vcl::TStringList lines;
+    GetMemoLines(Memo, &lines);
+    SaveDataLines(file, &lines, AsText);
 }
 
 void LoadDataLines(const String& FileName, vcl::TStrings* Lines, bool AsText) {

@@ -7,6 +7,7 @@
 // also the platform layer's message-box handler while the window lives.
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -17,9 +18,11 @@
 #include "Classes.h"
 #include "Dialogs.h"
 #include "DemoDialogs.h"
+#include "KXCryptography.h"
 #include "fCryptoData.h"
 
 class QAbstractButton;
+class QPlainTextEdit;
 namespace Ui {
 class TForm1;
 }
@@ -42,8 +45,29 @@ public:
     // Fills the work buffer with the bytes of HexStr (raises EConvertError for text that is not
     // hex) and returns them with their count in Size; valid until the next call.
     uint8_t* HexToWorkBuffer(const String& HexStr, uint32_t& Size);
+    // The memo's bytes in the work buffer: its text with CR LF after every line, or its hex.
+    uint8_t* MemoToWorkBuffer(const QPlainTextEdit* Memo, bool AsText, uint32_t& Size);
+
+    // RSA key generation, which runs on a worker thread: its start (the clock, no cancel
+    // request), a request to stop it, its end (a late request is dropped), and its progress. GenerationProgress is called on the
+    // worker from the random generator's handler: it raises EAbort once a cancel was requested,
+    // and otherwise has the window's thread show the elapsed time in the status bar.
+    void StartKeyGeneration();
+    void CancelKeyGeneration() { FGenCancelled = true; }
+    void EndKeyGeneration() { FGenCancelled = false; }
+    void GenerationProgress();
     // Seconds since the current RSA key generation started.
     double GenElapsedSeconds() const;
+
+    // A file chosen with Settings goes through Cipher's Operation into the same name with OutExt;
+    // the status says what is Doing, a box what was Done; errors go to the status bar.
+    using TFileOperation = void (kx::TKX_Cryptography::*)(const String&, const String&);
+    void CipherFile(kx::TKX_Cryptography* Cipher, const TFileDialogSettings& Settings, const String& Doing,
+                    const String& Done, const String& OutExt, TFileOperation Operation);
+    // A file of the open / save dialog's choice read into / written from Memo (LoadDataLines,
+    // SaveDataLines).
+    void LoadDataMemo(QPlainTextEdit* Memo, bool AsText);
+    void SaveDataMemo(const QPlainTextEdit* Memo, bool AsText);
 
     // Runs Action; an exception's message goes to the status bar. True when Action succeeded.
     bool Catching(const std::function<void()>& Action);
@@ -63,6 +87,7 @@ private:
     vcl::TMessageBoxHandler FPreviousBoxHandler;
     std::unique_ptr<vcl::TMemoryStream> FWorkStream;
     std::chrono::steady_clock::time_point FGenStartTime;
+    std::atomic<bool> FGenCancelled{false};
 };
 
 // As text, Lines are read from / written to the file as text lines (CR LF after each when

@@ -31,8 +31,8 @@ private slots:
             captions << pages->tabText(i);
             names << pages->widget(i)->objectName();
         }
-        QCOMPARE(captions, QStringList({"Symmetric", "Digest", "Coding", "Log"}));
-        QCOMPARE(names, QStringList({"TabSymmetric", "TabDigest", "TabCoding", "TabSheet3"}));
+        QCOMPARE(captions, QStringList({"Symmetric", "RSA", "Digest", "Coding", "Log"}));
+        QCOMPARE(names, QStringList({"TabSymmetric", "TabRSA", "TabDigest", "TabCoding", "TabSheet3"}));
         QCOMPARE(w.Status(), QString());
     }
 

@@ -1,0 +1,350 @@
+#include "RsaPage.h"
+
+#include <functional>
+
+#include <QApplication>
+
+#include "DemoText.h"
+#include "KXUtils.h"
+#include "fmain.h"
+#include "ui_RsaPage.h"
+
+namespace demo {
+
+// What key generation may change in RSA1, kept to put back when it is cancelled or fails.
+struct TRsaKeys {
+    String Public, Private, PrimeP, PrimeQ;
+
+    explicit TRsaKeys(const kx::TKX_RSACryptography& RSA)
+        : Public(RSA.GetPublicKeyBitValue()),
+          Private(RSA.GetPrivateKeyBitValue()),
+          PrimeP(RSA.GetPrimeP()),
+          PrimeQ(RSA.GetPrimeQ()) {}
+
+    // The working numbers are read again from the bit values only when those change, and an
+    // interrupted search has already overwritten them: the values pass through empty.
+    void RestoreTo(kx::TKX_RSACryptography& RSA) const {
+        RSA.SetPublicKeyBitValue("");
+        RSA.SetPublicKeyBitValue(Public);
+        RSA.SetPrivateKeyBitValue("");
+        RSA.SetPrivateKeyBitValue(Private);
+        RSA.SetPrimeP(PrimeP);
+        RSA.SetPrimeQ(PrimeQ);
+    }
+};
+
+namespace {
+
+const TFileDialogSettings kKeyFileSettings{"RSA keys (*.keyrsa)|*.keyrsa", "keyrsa"};
+const TFileDialogSettings kKeyPairSettings{"DER files (*.der)|*.der|PEM files (*.pem)|*.pem", "der"};
+const TFileDialogSettings kEncryptedFileSettings{"RSA encrypted files (*.rsa)|*.rsa|All files (*.*)|*.*", "rsa"};
+
+String StreamHex(vcl::TMemoryStream* Stream) {
+    return kx::BytesToHexStr(Stream->GetMemory(), static_cast<int32_t>(Stream->GetSize()));
+}
+
+}  // namespace
+
+TRsaPage::TRsaPage(TForm1& Form)
+    : ui(std::make_unique<Ui::TabRSA>()),
+      FForm(Form),
+      FRSA(Form.Data().Find<kx::TKX_RSACryptography>("RSA1")),
+      FMDX(Form.Data().Find<kx::TKX_DigestMDX>("MDXforRSA")) {
+    ui->setupUi(this);
+    for (QPlainTextEdit* memo : findChildren<QPlainTextEdit*>()) UseFixedPitch(memo);
+    BindHandlers();
+    rbPkcsClick();
+    ShowRsaKeys();
+}
+
+TRsaPage::~TRsaPage() {
+    if (!FGenThread.joinable()) return;
+    FForm.CancelKeyGeneration();
+    FGenThread.join();
+}
+
+void TRsaPage::BindHandlers() {
+    const auto checked = [this](QAbstractButton* Button, void (TRsaPage::*Handler)()) {
+        FForm.OnChecked(Button, [this, Handler] { (this->*Handler)(); });
+    };
+    const auto clicked = [this](QAbstractButton* Button, void (TRsaPage::*Handler)()) {
+        FForm.OnClick(Button, [this, Handler] { (this->*Handler)(); });
+    };
+    checked(ui->rbPkcs, &TRsaPage::rbPkcsClick);
+    checked(ui->rbOaep, &TRsaPage::rbOaepClick);
+    checked(ui->rbPlain, &TRsaPage::rbPlainClick);
+    checked(ui->rbRsaDataHex, &TRsaPage::rbRsaDataHexClick);
+    checked(ui->rbRsaDataStr, &TRsaPage::rbRsaDataStrClick);
+    clicked(ui->btClearRSAKey, &TRsaPage::btClearRSAKeyClick);
+    clicked(ui->btUpdRsaKey, &TRsaPage::btUpdRsaKeyClick);
+    clicked(ui->btGenRsaKey, &TRsaPage::btGenRsaKeyClick);
+    clicked(ui->btCancelRsaGen, &TRsaPage::btCancelRsaGenClick);
+    clicked(ui->btLoadRsaKey, &TRsaPage::btLoadRsaKeyClick);
+    clicked(ui->btSaveRsaKey, &TRsaPage::btSaveRsaKeyClick);
+    clicked(ui->btnImportRSAKeyPair, &TRsaPage::btnImportRSAKeyPairClick);
+    clicked(ui->btnExportRSAKeyPair, &TRsaPage::btnExportRSAKeyPairClick);
+    clicked(ui->tbTestRsaKey, &TRsaPage::tbTestRsaKeyClick);
+    clicked(ui->btEncryptRsa, &TRsaPage::btEncryptRsaClick);
+    clicked(ui->btDecryptRsa, &TRsaPage::btDecryptRsaClick);
+    clicked(ui->btClearRsaData, &TRsaPage::btClearRsaDataClick);
+    clicked(ui->btLoadRSAData, &TRsaPage::btLoadRSADataClick);
+    clicked(ui->btSaveRSAData, &TRsaPage::btSaveRSADataClick);
+    clicked(ui->tbEncryptRsaFile, &TRsaPage::tbEncryptRsaFileClick);
+    clicked(ui->tbDecryptRsaFile, &TRsaPage::tbDecryptRsaFileClick);
+    clicked(ui->tbSignFile, &TRsaPage::tbSignFileClick);
+    clicked(ui->tbVerifyFile, &TRsaPage::tbVerifyFileClick);
+    // Only the user's choice links a digest: filling the list at start or on OAEP does not.
+    connect(ui->cbRsaDigest, &QComboBox::activated, this, [this] { cbRsaDigestClick(); });
+}
+
+void TRsaPage::rbPkcsClick() { SelectScheme(kx::esPkcs1, "32 to 512 bytes", "32"); }
+void TRsaPage::rbPlainClick() { SelectScheme(kx::esPlain, "32 to 512 bytes", "32"); }
+
+void TRsaPage::rbOaepClick() {
+    SelectScheme(kx::esOaep, "64 to 512 bytes", "64");
+    ui->cbRsaDigest->setCurrentIndex(DigestItem(FRSA->GetEncryptingDigest()));
+    ui->MemoRsa2->clear();
+    ui->MemoRsa3->clear();
+}
+
+int TRsaPage::DigestItem(const kx::TKX_Digest* Digest) const {
+    if (Digest == FMDX) return static_cast<int>(FMDX->GetVersion());
+    return Digest == FForm.Data().Find<kx::TKX_Digest>("SHA1forRSA") ? 3 : 4;
+}
+
+void TRsaPage::SelectScheme(kx::TRSAEncryptionScheme Scheme, const char* KeyLimit, const char* KeyLength) {
+    ui->LabelRsaKeyLim->setText(KeyLimit);
+    ui->EditRsaKeyLen->setText(KeyLength);
+    FRSA->SetEncryptionScheme(Scheme);
+    ui->PanelShemeDigest->setVisible(Scheme == kx::esOaep);
+}
+
+// The MD items also set MDXforRSA's version, so that the list shows what is computed; the same
+// component is the signing digest, which changes with it.
+void TRsaPage::cbRsaDigestClick() {
+    const int item = ui->cbRsaDigest->currentIndex();
+    if (item <= 2) {
+        FMDX->SetVersion(static_cast<kx::TMDXVersion>(item));
+        FRSA->SetEncryptingDigest(FMDX);
+    } else {
+        FRSA->SetEncryptingDigest(FForm.Data().Find<kx::TKX_Digest>(item == 3 ? "SHA1forRSA" : "RIPEMDforRSA"));
+    }
+    ui->MemoRsa2->clear();
+    ui->MemoRsa3->clear();
+}
+
+void TRsaPage::ShowRsaKeys() {
+    String modulus, exponent;
+    FRSA->ExtractPublicKey(modulus, exponent);
+    SetMemoHexLines(ui->MemoRSAPubMod, modulus);
+    SetMemoHexLines(ui->MemoRSAPubExp, exponent);
+    FRSA->ExtractPrivateKey(modulus, exponent);
+    SetMemoHexLines(ui->MemoRSAPrivMod, modulus);
+    SetMemoHexLines(ui->MemoRSAPrivExp, exponent);
+}
+
+void TRsaPage::btClearRSAKeyClick() {
+    for (QPlainTextEdit* memo :
+         {ui->MemoRSAPubMod, ui->MemoRSAPubExp, ui->MemoRSAPrivMod, ui->MemoRSAPrivExp, ui->MemoOaepSeed})
+        memo->clear();
+}
+
+void TRsaPage::btUpdRsaKeyClick() { UpdateRsaKey(); }
+
+bool TRsaPage::UpdateRsaKey() {
+    return FForm.Catching([this] {
+        FRSA->AssignPublicKey(GetMemoHex(ui->MemoRSAPubMod), GetMemoHex(ui->MemoRSAPubExp));
+        FRSA->AssignPrivateKey(GetMemoHex(ui->MemoRSAPrivMod), GetMemoHex(ui->MemoRSAPrivExp));
+    });
+}
+
+void TRsaPage::TakeSmallPublicExp() {
+    int32_t exponent = 0;
+    String hex = "$";
+    hex += FromQ(ui->EditSmallPubExp->text());
+    if (!vcl::TryStrToInt(hex, exponent)) {
+        exponent = 0;
+        ui->EditSmallPubExp->setText("0");
+    }
+    FRSA->SetSmallPublicExp(exponent);
+}
+
+void TRsaPage::btGenRsaKeyClick() {
+    TakeSmallPublicExp();
+    FForm.Catching([this] {
+        const auto size = static_cast<uint32_t>(vcl::StrToInt(FromQ(ui->EditRsaKeyLen->text())));
+        const TRsaKeys previous(*FRSA);
+        FForm.StartKeyGeneration();
+        SetGenerationRunning(true);
+        FGenThread = std::thread([this, size, previous] {
+            std::exception_ptr error;
+            try {
+                FRSA->GenerateKeys(size);
+            } catch (...) {
+                error = std::current_exception();
+            }
+            QMetaObject::invokeMethod(this, [this, error, previous] { GenerationEnded(error, previous); },
+                                      Qt::QueuedConnection);
+        });
+    });
+}
+
+void TRsaPage::btCancelRsaGenClick() { FForm.CancelKeyGeneration(); }
+
+void TRsaPage::GenerationEnded(std::exception_ptr Error, const TRsaKeys& Previous) {
+    FGenThread.join();
+    FForm.EndKeyGeneration();
+    SetGenerationRunning(false);
+    if (Error) {
+        Previous.RestoreTo(*FRSA);
+        FForm.Catching([&] { std::rethrow_exception(Error); });
+        return;
+    }
+    ShowRsaKeys();
+    FForm.ShowStatus(0, vcl::Format("Generating RSA key done.  (%.2f sec elapsed)", {FForm.GenElapsedSeconds()}));
+    btUpdRsaKeyClick();
+}
+
+void TRsaPage::SetGenerationRunning(bool Running) {
+    const std::initializer_list<QWidget*> actions{
+        ui->GroupScheme,      ui->PanelShemeDigest, ui->GroupRsaData,     ui->EditRsaKeyLen,
+        ui->EditSmallPubExp,  ui->btClearRSAKey,    ui->btUpdRsaKey,      ui->btGenRsaKey,
+        ui->btLoadRsaKey,     ui->btSaveRsaKey,     ui->tbEncryptRsaFile, ui->tbDecryptRsaFile,
+        ui->tbSignFile,       ui->tbVerifyFile,     ui->btnImportRSAKeyPair, ui->btnExportRSAKeyPair,
+        ui->tbTestRsaKey};
+    for (QWidget* action : actions) action->setEnabled(!Running);
+    ui->btCancelRsaGen->setVisible(Running);
+    if (Running)
+        QApplication::setOverrideCursor(Qt::BusyCursor);
+    else
+        QApplication::restoreOverrideCursor();
+}
+
+void TRsaPage::btLoadRsaKeyClick() {
+    FForm.Catching([this] {
+        const String file = FForm.Dialogs().OpenFile(kKeyFileSettings);
+        if (file.empty()) return;
+        FRSA->LoadKeysFromFile(file);
+        ShowRsaKeys();
+        FForm.ShowStatus(0, "");
+    });
+}
+
+void TRsaPage::btSaveRsaKeyClick() {
+    FForm.Catching([this] {
+        const String file = FForm.Dialogs().SaveFile(kKeyFileSettings);
+        if (file.empty()) return;
+        FRSA->SaveKeysToFile(file);
+        FForm.ShowStatus(0, "");
+    });
+}
+
+bool TRsaPage::KeyPairFile(bool Saving, TKeyPairFile Der, TKeyPairFile Pem) {
+    const String file = Saving ? FForm.Dialogs().SaveFile(kKeyPairSettings) : FForm.Dialogs().OpenFile(kKeyPairSettings);
+    const String ext = vcl::UpperCase(vcl::ExtractFileExt(file));
+    if (ext != ".DER" && ext != ".PEM") return false;
+    std::invoke(ext == ".DER" ? Der : Pem, FRSA, file);
+    return true;
+}
+
+void TRsaPage::btnImportRSAKeyPairClick() {
+    FForm.Catching([this] {
+        if (!KeyPairFile(false, &kx::TKX_RSACryptography::ImportKeyPairFromDER,
+                         &kx::TKX_RSACryptography::ImportKeyPairFromPEM))
+            return;
+        ShowRsaKeys();
+        FForm.ShowStatus(0, "");
+    });
+}
+
+void TRsaPage::btnExportRSAKeyPairClick() {
+    FForm.Catching([this] {
+        KeyPairFile(true, &kx::TKX_RSACryptography::ExportKeyPairToDER, &kx::TKX_RSACryptography::ExportKeyPairToPEM);
+        FForm.ShowStatus(0, "");
+    });
+}
+
+void TRsaPage::tbTestRsaKeyClick() {
+    if (FRSA->TestKeyPair())
+        FForm.Dialogs().MessageBox("RSA keys OK", vcl::mtInformation, vcl::mbOK);
+    else
+        FForm.Dialogs().MessageBox("RSA key invalid", vcl::mtError, vcl::mbOK);
+}
+
+void TRsaPage::rbRsaDataHexClick() { ConvertMemoLines({ui->MemoRsa1, ui->MemoRsa3}, kx::StrToHexStr); }
+
+void TRsaPage::rbRsaDataStrClick() { HexMemosToText({ui->MemoRsa1, ui->MemoRsa3}, ui->rbRsaDataHex); }
+
+void TRsaPage::btEncryptRsaClick() {
+    // Keys that do not take stop here, rather than encrypting under keys other than those shown.
+    if (!UpdateRsaKey()) return;
+    FRSA->SetSeedHexStr(GetMemoHex(ui->MemoOaepSeed));
+    uint32_t size = 0;
+    uint8_t* message = FForm.MemoToWorkBuffer(ui->MemoRsa1, DataAsText(), size);
+    if (!FForm.Catching([&] { FRSA->Encrypt(message, size); })) return;
+    SetMemoHexLines(ui->MemoRsa2, StreamHex(FRSA->GetEncryptedData()));
+    SetMemoHexLines(ui->MemoOaepSeed, FRSA->GetSeedHexStr());
+    btDecryptRsaClick();
+}
+
+void TRsaPage::btDecryptRsaClick() {
+    uint32_t size = 0;
+    uint8_t* cipherText = FForm.MemoToWorkBuffer(ui->MemoRsa2, false, size);
+    if (!FForm.Catching([&] { FRSA->Decrypt(cipherText, size); })) return;
+    vcl::TMemoryStream* decrypted = FRSA->GetDecryptedData();
+    if (DataAsText())
+        SetMemoText(ui->MemoRsa3, kx::BytesToStr(decrypted->GetMemory(), static_cast<int32_t>(decrypted->GetSize())));
+    else
+        SetMemoHexLines(ui->MemoRsa3, StreamHex(decrypted));
+}
+
+void TRsaPage::btClearRsaDataClick() {
+    for (QPlainTextEdit* memo : {ui->MemoRsa1, ui->MemoRsa2, ui->MemoRsa3}) memo->clear();
+}
+
+void TRsaPage::btLoadRSADataClick() { FForm.LoadDataMemo(ActiveDataMemo(), DataAsText()); }
+
+void TRsaPage::btSaveRSADataClick() { FForm.SaveDataMemo(ActiveDataMemo(), DataAsText()); }
+
+void TRsaPage::tbEncryptRsaFileClick() {
+    FForm.CipherFile(FRSA, AllFilesDialog(), "Encrypting", "Encrypted", ".rsa", &kx::TKX_Cryptography::EncryptFile);
+}
+
+void TRsaPage::tbDecryptRsaFileClick() {
+    FForm.CipherFile(FRSA, kEncryptedFileSettings, "Decrypting", "Decrypted", ".tmp",
+                     &kx::TKX_Cryptography::DecryptFile);
+}
+
+void TRsaPage::tbSignFileClick() {
+    FForm.Catching([this] {
+        const String file = FForm.Dialogs().OpenFile(AllFilesDialog());
+        if (file.empty()) return;
+        FRSA->SignFile(file);
+        const String signature = vcl::ChangeFileExt(file, ".sig");
+        FRSA->SaveSignatureToFile(signature);
+        FForm.Dialogs().MessageBox("Look for the signature in the file: " + signature, vcl::mtInformation, vcl::mbOK);
+        // The MD items of the scheme digest list change the signing digest too: say which one signed.
+        FForm.ShowStatus(0, "Signed with " + FromQ(ui->cbRsaDigest->itemText(DigestItem(FRSA->GetSigningDigest()))));
+    });
+}
+
+void TRsaPage::tbVerifyFileClick() {
+    FForm.Catching([this] {
+        const String file = FForm.Dialogs().OpenFile(AllFilesDialog());
+        if (file.empty()) return;
+        FRSA->LoadSignatureFromFile(vcl::ChangeFileExt(file, ".sig"));
+        vcl::TMemoryStream* signature = FRSA->GetSignatureValue();
+        FRSA->VerifyFileSignature(file, signature->GetMemory(), static_cast<uint32_t>(signature->GetSize()));
+        FForm.Dialogs().MessageBox("Signature OK!", vcl::mtInformation, vcl::mbOK);
+        FForm.ShowStatus(0, "");
+    });
+}
+
+QPlainTextEdit* TRsaPage::ActiveDataMemo() const {
+    QPlainTextEdit* memos[] = {ui->MemoRsa1, ui->MemoRsa2, ui->MemoRsa3};
+    return memos[ui->PageControlRSA->currentIndex()];
+}
+
+bool TRsaPage::DataAsText() const { return ui->rbRsaDataStr->isChecked(); }
+
+}  // namespace demo
