@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "GiantHolders.h"
@@ -109,6 +110,10 @@ public:
     TKX_PrimeGenerator* GetPrimeGenerator() const { return FPrimeGenerator; }
     void SetPrimeGenerator(TKX_PrimeGenerator* Value) { Relink(FPrimeGenerator, Value); }
 
+    // Test hook: called with each fresh blinding factor r, before it is used.
+    using TBlindingHook = std::function<void(GiantInt Factor)>;
+    void SetOnBlindingFactor(TBlindingHook Value) { FOnBlindingFactor = std::move(Value); }
+
     KX_EVENT_PROPERTY(TNotifyEvent, OnChangeSeed)
     KX_EVENT_PROPERTY(TNotifyEvent, OnChangeScheme)
     KX_EVENT_PROPERTY(TNotifyEvent, OnChangeEncodingParam)
@@ -161,6 +166,11 @@ protected:
 
 private:
     void RequireEncryptingDigest();
+    // X := X^d mod n. Blinded by a fresh random factor (one more exponentiation by e and one
+    // inversion) when the public key has an exponent and the private key's modulus; a key holding
+    // only n and d is served unblinded.
+    void PrivatePower(GiantInt X);
+    bool CanBlind() const;
     // The modulus's bit count, after the scheme's minimum is checked.
     int32_t CheckSchemeKeySize(GiantInt Modulus);
     void EncryptBlocks(void* Data, uint32_t Size);
@@ -177,6 +187,7 @@ private:
     String KeyPairBitStr();
     void ImportKeyPair(const String& BitStr);
 
+    TBlindingHook FOnBlindingFactor;
     TNotifyEvent FOnChangeSeed, FOnChangeScheme, FOnChangeEncodingParam, FOnChangeSmallPubExp;
 };
 

@@ -142,7 +142,7 @@ void TKX_RSACryptography::DecryptBlocks(void* Data, uint32_t Size) {
         pbtog(data + offset, static_cast<int32_t>(k), x, true);
         // Reducing a block at or above n would let c + n decrypt as c.
         if (compg(x, FKeyNPriv.get()) >= 0) Error(sRSADecryptError, {GetName()});
-        powermodg(x, FKeyD.get(), FKeyNPriv.get());
+        PrivatePower(x);
         gtopb(x, block.data(), static_cast<int32_t>(k), true);
         uint8_t* plain = encoded;
         uint32_t length = m;
@@ -242,7 +242,7 @@ void TKX_RSACryptography::RSASignPkcs1(const void* Data, uint32_t Size) {
     TGiantTemps temps;
     GiantInt x = temps.Take();
     pbtog(block.data(), static_cast<int32_t>(m), x, true);
-    powermodg(x, FKeyD.get(), FKeyNPriv.get());
+    PrivatePower(x);
     // Written in the fixed length of the modulus, as peers require.
     std::vector<uint8_t> signature(k);
     gtopb(x, signature.data(), static_cast<int32_t>(k), true);
