@@ -226,6 +226,7 @@ TEST_F(RSASchemes, ErrorsAndEvents) {
         {esOaep, false, 1024, "RSA1 must have EncryptionDigest component property assigned to operate on OAEP scheme"},
         {esOaep, true, 256, "RSA key too short (256 bits). OAEP encryption scheme needs at least 337 bits"},
         {esPkcs1, false, 80, "RSA key too short (80 bits). Pkcs1 encryption scheme needs at least 89 bits"},
+        {esPlain, false, 8, "RSA key too short (8 bits). Plain encryption scheme needs at least 9 bits"},
     };
     for (const auto& c : cases) {
         TKX_RSACryptography rsa(nullptr);
@@ -246,6 +247,15 @@ TEST_F(RSASchemes, ErrorsAndEvents) {
                       c.message);
         }
     }
+
+    // The plain scheme's smallest modulus, 9 bits (17 * 19, e = 5, d = 173), carries one octet a block.
+    TKX_RSACryptography smallest(nullptr);
+    smallest.AssignPublicKey("0143", "05");
+    smallest.AssignPrivateKey("0143", "AD");
+    smallest.SetEncryptionScheme(esPlain);
+    const String twoBlocks = smallest.EncryptHexString("ABCD");
+    EXPECT_EQ(twoBlocks.size(), 8u);
+    EXPECT_EQ(smallest.DecryptHexString(twoBlocks), "ABCD");
 
     // A ciphertext that is not whole blocks is refused before any block.
     int blocks = 0;
