@@ -20,7 +20,7 @@ void TKX_RSACryptography::PrivatePower(GiantInt X) {
     do {
         randg(r, bitlen(n), false, false);
         gtog(r, inverse);
-    } while (iszero(r) || compg(r, n) >= 0 || !invmodg(n, inverse));
+    } while (iszero(r) || compg(r, n) >= 0 || !mod_inverse(n, inverse));
     if (FOnBlindingFactor) FOnBlindingFactor(r);
     powermodg(r, FKeyE.get(), n);
     mulg(r, X);
