@@ -1,6 +1,9 @@
 // The RSA component: key bit values with their working giants, key generation through a linked prime
 // generator, the key text file, the key-pair DER and PEM files, the key hex accessors and the key
-// limits. The encryption schemes and signatures build on the giants kept here.
+// limits. The encryption schemes and signatures build on the giants kept here. Private-key operations
+// (decryption, signing) are blinded by a fresh random factor when the public key of the same modulus
+// is loaded; a component holding only n and d serves them unblinded. The private giants, the seed and
+// the private key are wiped when released.
 #pragma once
 
 #include <cstdint>
