@@ -1,6 +1,7 @@
 // The PKCS #1 decoders on arbitrary blocks: each reads only the block it is given (held in a buffer of
 // exactly its size, so AddressSanitizer sees any step outside it), and what it accepts holds:
-// - a v1.5 encryption block yields the octets after its first 00h past the type octet;
+// - a v1.5 encryption block yields the octets after its first 00h past the type octet and at least
+//   8 padding octets;
 // - an OAEP block, once unmasked, is exactly what the encoder writes for the data it yields with the
 //   seed it held;
 // - a signature block yields a digest that survives being framed again by the kit.
@@ -33,8 +34,9 @@ void DecodeEncryptionBlock(std::vector<uint8_t> Block) {
     uint8_t* data = nullptr;
     const bool ok = EmeDecodePkcs1(Block.data(), m, length, data);
     const void* end = m > 1 ? std::memchr(original.data() + 1, 0, m - 1) : nullptr;
-    Require(ok == (m > 0 && original[0] == RSA_EME_PKCS1_BEGIN && end != nullptr),
-            "a v1.5 block decodes exactly when 02h is followed somewhere by 00h");
+    const bool padded = end != nullptr && static_cast<const uint8_t*>(end) - original.data() > 8;
+    Require(ok == (m > 0 && original[0] == RSA_EME_PKCS1_BEGIN && padded),
+            "a v1.5 block decodes exactly when 02h and 8 non-zero octets are followed by 00h");
     if (ok)
         Require(data == Block.data() + (static_cast<const uint8_t*>(end) - original.data()) + 1 &&
                     data + length == Block.data() + m,

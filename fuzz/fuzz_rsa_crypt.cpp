@@ -47,7 +47,8 @@ std::vector<uint8_t> RaiseBlock(const uint8_t* Block, size_t Length, const char*
 bool ExpectedPkcs1(const uint8_t* Block, size_t Length, String& Plain) {
     if (Length == 0 || Block[0] != 0x02) return false;
     const void* zero = std::memchr(Block + 1, 0, Length - 1);
-    if (zero == nullptr) return false;
+    // At least 8 padding octets, all non-zero, before the separator.
+    if (zero == nullptr || static_cast<const uint8_t*>(zero) - Block < 9) return false;
     const auto* start = static_cast<const uint8_t*>(zero) + 1;
     Plain.assign(reinterpret_cast<const char*>(start), static_cast<size_t>(Block + Length - start));
     return true;

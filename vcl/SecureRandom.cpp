@@ -3,6 +3,7 @@
 #include <sys/random.h>
 
 #include <cerrno>
+#include <cstring>
 
 #include "SysUtils.h"
 
@@ -19,6 +20,10 @@ void SecureRandomBytes(void* Buffer, size_t Count) {
         out += got;
         Count -= static_cast<size_t>(got);
     }
+}
+
+void SecureWipe(void* Buffer, size_t Count) {
+    if (Count != 0) explicit_bzero(Buffer, Count);
 }
 
 uint32_t SecureRandomWord() {

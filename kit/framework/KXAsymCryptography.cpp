@@ -1,6 +1,7 @@
 #include "KXAsymCryptography.h"
 
 #include "KXDER.h"
+#include "SecureRandom.h"
 #include "KXUtils.h"
 
 namespace kx {
@@ -29,7 +30,9 @@ TKX_AsymCryptography::TKX_AsymCryptography(TComponent* AOwner)
       FSignatureValue(std::make_unique<TMemoryStream>()),
       FSigningDigestMap(std::make_unique<TStringList>()) {}
 
-TKX_AsymCryptography::~TKX_AsymCryptography() = default;
+TKX_AsymCryptography::~TKX_AsymCryptography() {
+    vcl::SecureWipe(FPrivateKeyBitValue.data(), FPrivateKeyBitValue.size());
+}
 
 // ---- Keys ---------------------------------------------------------------------------------------
 
@@ -41,6 +44,7 @@ void TKX_AsymCryptography::SetPublicKeyBitValue(const String& Value) {
 
 void TKX_AsymCryptography::SetPrivateKeyBitValue(const String& Value) {
     if (Value == FPrivateKeyBitValue) return;
+    vcl::SecureWipe(FPrivateKeyBitValue.data(), FPrivateKeyBitValue.size());
     FPrivateKeyBitValue = Value;
     DoChangePrivateKey();
 }

@@ -28,10 +28,21 @@ VCL_DEFINE_CLASS(TKX_SymmCryptography) {
 
 TKX_SymmCryptography::TKX_SymmCryptography(TComponent* AOwner) : TKX_Cryptography(AOwner) {}
 
+TKX_SymmCryptography::~TKX_SymmCryptography() {
+    WipeKey();
+    vcl::SecureWipe(FInitVector.data(), FInitVector.size());
+}
+
+void TKX_SymmCryptography::WipeKey() {
+    vcl::SecureWipe(FUserKey.data(), FUserKey.size());
+    vcl::SecureWipe(FExtKey.data(), FExtKey.size());
+}
+
 // ---- Keys and vectors ---------------------------------------------------------------------------
 
 void TKX_SymmCryptography::SetUserKey(const void* Key, uint32_t KeyByteLen) {
     if (Key == nullptr) {
+        WipeKey();
         FUserKey.clear();
         FExtKey.clear();
         FUserKeyByteLen = FExtKeyByteLen = 0;
@@ -39,6 +50,7 @@ void TKX_SymmCryptography::SetUserKey(const void* Key, uint32_t KeyByteLen) {
     }
     ValidateKey(Key, KeyByteLen);  // raises before anything changes
     const auto* bytes = static_cast<const uint8_t*>(Key);
+    vcl::SecureWipe(FUserKey.data(), FUserKey.size());
     FUserKey.assign(bytes, bytes + KeyByteLen);
     FUserKeyByteLen = KeyByteLen;
     UpdateKey();
@@ -62,6 +74,7 @@ void TKX_SymmCryptography::DoValidateKey(const void* Key, uint32_t KeyByteLen) {
 
 void TKX_SymmCryptography::UpdateKey() {
     FExtKeyByteLen = CalcExtKeyByteLen();
+    vcl::SecureWipe(FExtKey.data(), FExtKey.size());
     FExtKey.assign(FExtKeyByteLen, 0);
     DoExpandKey();
 }
@@ -69,6 +82,7 @@ void TKX_SymmCryptography::UpdateKey() {
 void TKX_SymmCryptography::SetInitVector(const void* Vector, uint32_t VectorByteLen) {
     if (Vector == nullptr) VectorByteLen = 0;
     const auto* bytes = static_cast<const uint8_t*>(Vector);
+    vcl::SecureWipe(FInitVector.data(), FInitVector.size());
     FInitVector.assign(bytes, bytes + VectorByteLen);
     FInitVectorByteLen = VectorByteLen;
     Fire(FOnChangeInitVector);

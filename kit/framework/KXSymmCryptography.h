@@ -22,6 +22,8 @@ class TKX_SymmCryptography : public TKX_Cryptography {
 public:
     VCL_DECLARE_CLASS(TKX_SymmCryptography)
     explicit TKX_SymmCryptography(TComponent* AOwner);
+    // Wipes the keys and the vector before they are released.
+    ~TKX_SymmCryptography() override;
 
     // A null key clears the key (no validation, no event); any other is validated, stored,
     // expanded, and announced through OnChangeKey.
@@ -109,6 +111,8 @@ protected:
 
 private:
     void RunModeLoop(uint8_t* Data, uint32_t Size, bool Encrypting);
+    // Overwrites the user key and the expanded key where they lie, before they are released or replaced.
+    void WipeKey();
 
     TNotifyEvent FOnChangeKey, FOnChangeInitVector;
     TValidateKeyEvent FOnPostValidateKey;

@@ -5,13 +5,15 @@
 
 #include "GiantDigits.h"
 #include "KXGtMath.h"
+#include "SecureRandom.h"
 
 namespace kx {
 
 namespace {
 
 // The slots stay allocated once used, so that after the first few calls taking a temporary costs
-// only clearing it. Each thread has its own pool; the giants are freed when the thread ends.
+// nothing beyond the wipe at its release. Each thread has its own pool; the giants are freed when
+// the thread ends.
 struct TGiantPool {
     std::vector<std::unique_ptr<TGiantInt>> slots;
     size_t depth = 0;
@@ -26,24 +28,26 @@ GiantInt NewGiantInt() {
 }
 
 void FreeGiantInt(GiantInt g) {
+    if (g != nullptr) vcl::SecureWipe(g, sizeof(TGiantInt));  // private exponents and primes among them
     delete g;
 }
 
 GiantInt popg() {
     if (pool.depth >= pool.slots.size()) pool.slots.resize(pool.depth + 1);
+    // A free slot is zero already: pushg wiped it when it was given back.
     std::unique_ptr<TGiantInt>& slot = pool.slots[pool.depth];
-    if (slot) {
-        clearg(slot.get());
-    } else {
-        slot.reset(NewGiantInt());
-    }
+    if (!slot) slot.reset(NewGiantInt());
     ++pool.depth;
     return slot.get();
 }
 
 void pushg(int32_t count) {
     const int64_t depth = static_cast<int64_t>(pool.depth) - count;
-    pool.depth = depth < 0 ? 0 : static_cast<size_t>(depth);
+    const size_t released = depth < 0 ? 0 : static_cast<size_t>(depth);
+    // Temporaries held intermediate values of private-key operations: none stays in a free slot,
+    // and the wipe is also the clearing that the next popg relies on.
+    for (size_t i = released; i < pool.depth; ++i) vcl::SecureWipe(pool.slots[i].get(), sizeof(TGiantInt));
+    pool.depth = released;
 }
 
 }  // namespace kx

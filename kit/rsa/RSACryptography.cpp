@@ -3,6 +3,7 @@
 #include "KXDER.h"
 #include "KXUtils.h"
 #include "ObjectIDs.h"
+#include "SecureRandom.h"
 
 namespace kx {
 
@@ -50,7 +51,7 @@ TKX_RSACryptography::TKX_RSACryptography(TComponent* AOwner)
     SetSignatureAlgorithm(OIDSHA1WithRSA);
 }
 
-TKX_RSACryptography::~TKX_RSACryptography() { FSeed.clear(); }
+TKX_RSACryptography::~TKX_RSACryptography() { vcl::SecureWipe(FSeed.data(), FSeed.size()); }
 
 // ---- Keys as numbers --------------------------------------------------------------------------------
 
@@ -298,6 +299,7 @@ String TKX_RSACryptography::GetSeedHexStr() const {
 void TKX_RSACryptography::SetSeedHexStr(const String& Value) {
     if (vcl::SameText(Value, GetSeedHexStr())) return;
     const String octets = HexStrToStr(Value);  // raises for text that is not hex, before any change
+    vcl::SecureWipe(FSeed.data(), FSeed.size());
     FSeed.assign(octets.begin(), octets.end());
     Fire(FOnChangeSeed);
 }

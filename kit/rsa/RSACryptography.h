@@ -1,9 +1,13 @@
 // The RSA component: key bit values with their working giants, key generation through a linked prime
 // generator, the key text file, the key-pair DER and PEM files, the key hex accessors and the key
-// limits. The encryption schemes and signatures build on the giants kept here.
+// limits. The encryption schemes and signatures build on the giants kept here. Private-key operations
+// (decryption, signing) are blinded by a fresh random factor when the public key of the same modulus
+// is loaded; a component holding only n and d serves them unblinded. The private giants, the seed and
+// the private key are wiped when released.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "GiantHolders.h"
@@ -109,6 +113,10 @@ public:
     TKX_PrimeGenerator* GetPrimeGenerator() const { return FPrimeGenerator; }
     void SetPrimeGenerator(TKX_PrimeGenerator* Value) { Relink(FPrimeGenerator, Value); }
 
+    // Test hook: called with each fresh blinding factor r, before it is used.
+    using TBlindingHook = std::function<void(GiantInt Factor)>;
+    void SetOnBlindingFactor(TBlindingHook Value) { FOnBlindingFactor = std::move(Value); }
+
     KX_EVENT_PROPERTY(TNotifyEvent, OnChangeSeed)
     KX_EVENT_PROPERTY(TNotifyEvent, OnChangeScheme)
     KX_EVENT_PROPERTY(TNotifyEvent, OnChangeEncodingParam)
@@ -161,6 +169,11 @@ protected:
 
 private:
     void RequireEncryptingDigest();
+    // X := X^d mod n. Blinded by a fresh random factor (one more exponentiation by e and one
+    // inversion) when the public key has an exponent and the private key's modulus; a key holding
+    // only n and d is served unblinded.
+    void PrivatePower(GiantInt X);
+    bool CanBlind() const;
     // The modulus's bit count, after the scheme's minimum is checked.
     int32_t CheckSchemeKeySize(GiantInt Modulus);
     void EncryptBlocks(void* Data, uint32_t Size);
@@ -177,6 +190,7 @@ private:
     String KeyPairBitStr();
     void ImportKeyPair(const String& BitStr);
 
+    TBlindingHook FOnBlindingFactor;
     TNotifyEvent FOnChangeSeed, FOnChangeScheme, FOnChangeEncodingParam, FOnChangeSmallPubExp;
 };
 

@@ -9,10 +9,25 @@
 
 namespace kx {
 
+namespace {
+
+constexpr uint32_t kPkcs1MinPadding = 8;
+
+// Branch-free comparisons giving all ones for true and zero for false.
+uint32_t MaskEqual(uint32_t a, uint32_t b) {
+    const uint32_t x = a ^ b;
+    return static_cast<uint32_t>(0) - (((x | (0u - x)) >> 31) ^ 1u);
+}
+// a < b, both below 2^31.
+uint32_t MaskBelow(uint32_t a, uint32_t b) { return static_cast<uint32_t>(0) - ((a - b) >> 31); }
+uint32_t Select(uint32_t mask, uint32_t a, uint32_t b) { return (mask & a) | (~mask & b); }
+
+}  // namespace
+
 // ---- EME PKCS #1 v1.5 -----------------------------------------------------------------------------
 
 bool EmeEncodePkcs1(const void* Data, uint32_t DataLen, uint32_t M, const TPaddingRandom& Random, uint8_t* EM) {
-    if (M < DataLen + 10) return false;  // at least 8 octets of padding
+    if (M < DataLen + kPkcs1MinPadding + 2) return false;
     const uint32_t p = M - DataLen - 2;
     EM[0] = RSA_EME_PKCS1_BEGIN;
     Random(EM + 1, p);
@@ -24,10 +39,17 @@ bool EmeEncodePkcs1(const void* Data, uint32_t DataLen, uint32_t M, const TPaddi
 }
 
 bool EmeDecodePkcs1(uint8_t* EM, uint32_t M, uint32_t& DataLen, uint8_t*& Data) {
-    if (M == 0 || EM[0] != RSA_EME_PKCS1_BEGIN) return false;
-    uint32_t end = 1;
-    while (end < M && EM[end] != RSA_EME_PKCS1_END) ++end;
-    if (end >= M) return false;
+    if (M == 0) return false;  // the length is public, the content is not
+    // Every octet is read and the verdict is built from masks, so that neither the time taken nor
+    // the moment of refusal tells where a malformed block breaks.
+    uint32_t good = MaskEqual(EM[0], RSA_EME_PKCS1_BEGIN), found = 0, end = 0;
+    for (uint32_t i = 1; i < M; ++i) {
+        const uint32_t isEnd = MaskEqual(EM[i], RSA_EME_PKCS1_END);
+        end = Select(isEnd & ~found, i, end);
+        found |= isEnd;
+    }
+    good &= found & MaskBelow(kPkcs1MinPadding, end);  // octets 1 .. end - 1 are the padding
+    if (good == 0) return false;
     Data = EM + end + 1;
     DataLen = M - (end + 1);
     return true;
@@ -71,12 +93,19 @@ bool EmeDecodeOaep(uint8_t* EM, uint32_t M, const void* Param, uint32_t ParamLen
     GenerateAndXorMask(EM, h, M - h, Digest, db);
     std::vector<uint8_t> pHash(h);
     Digest.Calc(static_cast<const uint8_t*>(Param), ParamLen, pHash.data());
-    if (CompareBytes(db, pHash.data(), static_cast<int32_t>(h)) != 0) return false;
-    uint32_t i = 2 * h;
-    while (i < M && EM[i] == RSA_EME_OAEP_PADC) ++i;
-    if (i >= M || EM[i] != RSA_EME_OAEP_DELIM) return false;
-    Data = EM + i + 1;
-    DataLen = M - i - 1;
+    uint32_t difference = 0;
+    for (uint32_t i = 0; i < h; ++i) difference |= db[i] ^ pHash[i];
+    // As for v1.5: the whole run is read and the verdict built from masks.
+    uint32_t good = MaskEqual(difference, 0), found = 0, delimiter = 0;
+    for (uint32_t i = 2 * h; i < M; ++i) {
+        const uint32_t isDelim = MaskEqual(EM[i], RSA_EME_OAEP_DELIM);
+        good &= found | isDelim | MaskEqual(EM[i], RSA_EME_OAEP_PADC);
+        delimiter = Select(isDelim & ~found, i, delimiter);
+        found |= isDelim;
+    }
+    if ((good & found) == 0) return false;
+    Data = EM + delimiter + 1;
+    DataLen = M - delimiter - 1;
     return true;
 }
 

@@ -5,8 +5,10 @@
 //
 // Every block here is the encoded block of m = (B - 1) div 8 octets for a modulus of B bits: it has no
 // leading zero octet, and read big-endian it is the number of the standard encodings. Decoders read
-// the given octets only, whatever they hold, and raise nothing for a malformed block. They are as
-// lenient as the RSA component has always been: what a decoder does not check is stated with it.
+// the given octets only, whatever they hold, and raise nothing for a malformed block. The encryption
+// decoders read the whole block whatever it holds and decide only at the end, so that their timing
+// does not tell where a block breaks; the octet 00h that leads the standard k-octet block lies outside
+// EM and is the caller's to check.
 #pragma once
 
 #include <cstdint>
@@ -42,8 +44,8 @@ using TPaddingRandom = std::function<void(uint8_t* Buffer, uint32_t Count)>;
 // untouched, when fewer than 8 padding octets fit (M < DataLen + 10).
 bool EmeEncodePkcs1(const void* Data, uint32_t DataLen, uint32_t M, const TPaddingRandom& Random, uint8_t* EM);
 // Data points into EM after the first 00h that follows EM[0] = 02h, DataLen counts the octets up to
-// EM[M - 1]. The padding octets are neither counted nor checked for being non-zero. False when M is
-// 0, EM[0] is not 02h or no 00h follows it.
+// EM[M - 1]. False when M is 0, EM[0] is not 02h, no 00h follows it or fewer than 8 (non-zero)
+// padding octets precede that 00h.
 bool EmeDecodePkcs1(uint8_t* EM, uint32_t M, uint32_t& DataLen, uint8_t*& Data);
 
 // ---- EME-OAEP with MGF1 -----------------------------------------------------------------------------

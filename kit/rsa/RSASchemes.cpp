@@ -130,7 +130,9 @@ void TKX_RSACryptography::DecryptBlocks(void* Data, uint32_t Size) {
     if (Size % k != 0) Error(sRSADecryptError, {GetName()});
 
     auto* data = static_cast<uint8_t*>(Data);
-    std::vector<uint8_t> encoded(m);
+    // The block as k octets: its leading octet is 00h for every block an encoder wrote.
+    std::vector<uint8_t> block(k);
+    uint8_t* encoded = block.data() + 1;
     TGiantTemps temps;
     GiantInt x = temps.Take();
     const TCipherBlockEvent& before = GetOnBeforeDecryptBlock();
@@ -138,22 +140,27 @@ void TKX_RSACryptography::DecryptBlocks(void* Data, uint32_t Size) {
     for (uint32_t offset = 0; offset < Size; offset += k) {
         FireBlock(before, data, offset, k);
         pbtog(data + offset, static_cast<int32_t>(k), x, true);
-        powermodg(x, FKeyD.get(), FKeyNPriv.get());
-        gtopb(x, encoded.data(), static_cast<int32_t>(m), true);
-        uint8_t* plain = encoded.data();
+        // Reducing a block at or above n would let c + n decrypt as c.
+        if (compg(x, FKeyNPriv.get()) >= 0) Error(sRSADecryptError, {GetName()});
+        PrivatePower(x);
+        gtopb(x, block.data(), static_cast<int32_t>(k), true);
+        uint8_t* plain = encoded;
         uint32_t length = m;
         bool decodedOK = true;
         switch (FEncryptionScheme) {
             case esPkcs1:
-                decodedOK = EmeDecodePkcs1(encoded.data(), m, length, plain);
+                decodedOK = EmeDecodePkcs1(encoded, m, length, plain);
                 break;
             case esOaep:
-                decodedOK = EmeDecodeOaep(encoded.data(), m, length, plain);
+                decodedOK = EmeDecodeOaep(encoded, m, length, plain);
                 break;
             case esPlain:
                 break;
         }
-        if (!decodedOK) Error(sRSADecryptError, {GetName()});
+        // Checked after the decoder ran, and without a branch of its own, so that a bad leading
+        // octet fails the same way as a bad padding.
+        const bool leadingZero = FEncryptionScheme == esPlain || block[0] == 0;
+        if (!(decodedOK & leadingZero)) Error(sRSADecryptError, {GetName()});
         if (after) after(this, plain, static_cast<uint32_t>(FDecryptedData->GetSize()), length);
         FDecryptedData->WriteBuffer(plain, static_cast<int32_t>(length));
     }
@@ -235,7 +242,7 @@ void TKX_RSACryptography::RSASignPkcs1(const void* Data, uint32_t Size) {
     TGiantTemps temps;
     GiantInt x = temps.Take();
     pbtog(block.data(), static_cast<int32_t>(m), x, true);
-    powermodg(x, FKeyD.get(), FKeyNPriv.get());
+    PrivatePower(x);
     // Written in the fixed length of the modulus, as peers require.
     std::vector<uint8_t> signature(k);
     gtopb(x, signature.data(), static_cast<int32_t>(k), true);

@@ -1,5 +1,5 @@
 // The PKCS #1 paddings reached directly: the published OAEP and v1.5 signature vectors, OpenSSL's own
-// padding functions on random inputs, and the lenient decoding rules the RSA component has always had.
+// padding functions on random inputs, and the strict decoding rules of each padding.
 #define OPENSSL_SUPPRESS_DEPRECATED
 #include <gtest/gtest.h>
 #include <openssl/bn.h>
@@ -339,20 +339,24 @@ TEST(RSAPadding, EncodersNeedRoomForTheirPadding) {
     EXPECT_EQ(StrToHexStr(EmsaEncodePkcs1(info, 32)), "0100" + StrToHexStr(info));
 }
 
-// Version 1.5 encryption blocks: the type octet and a 00h after it are all that is checked.
+// Version 1.5 encryption blocks: 02h, at least 8 non-zero padding octets, 00h, the data.
 TEST(RSAPadding, EncryptionBlockDecoding) {
     const struct {
         const char* block;
         const char* data;  // null: refused
     } cases[] = {
         {"02112233445566778800CAFE", "CAFE"},
-        {"0200CAFE", "CAFE"},          // no padding at all
-        {"02FF00", ""},                // no data
-        {"0200", ""},                  // neither
-        {"02010000", "00"},            // the first 00h ends the padding
+        {"0211223344556677880000", "00"},    // the first 00h ends the padding
+        {"021122334455667788", nullptr},     // no end of the padding
+        {"0211223344556677FF00", ""},       // no data
+        {"02112233445566778899AA00CAFE", "CAFE"},
+        {"02112233445566770011CAFE", nullptr},  // 7 padding octets
+        {"021122330044556677880011", nullptr},  // a 00h within the first 8 octets
+        {"0200CAFE", nullptr},  // no padding at all
+        {"02FF00", nullptr},
+        {"0200", nullptr},
         {"01112233445566778800CAFE", nullptr},
         {"00021122334455667788", nullptr},
-        {"021122334455667788", nullptr},  // no end of the padding
         {"02", nullptr},
         {"", nullptr},
     };

@@ -177,6 +177,45 @@ TEST_F(RSASchemes, PlainSchemeKeepsLeadingZeros) {
     EXPECT_EQ(RSA1->DecryptHexString(cipher), String(250, '0') + "1234");
 }
 
+// A padded block is only what an encoder writes: its leading octet 00h, and a ciphertext below n (c + n
+// would otherwise decrypt as c). Each fault is made from a good ciphertext, which decrypts unchanged.
+TEST_F(RSASchemes, DecryptionRefusesBlocksNoEncoderWrites) {
+    RSA1->SetEncryptingDigest(SHA1);
+    const RSA* key = Key1024.get();
+    const String error = "RSA decode error: 'RSA1'";
+    for (TRSAEncryptionScheme scheme : {esPkcs1, esOaep, esPlain}) {
+        RSA1->SetEncryptionScheme(scheme);
+        SCOPED_TRACE(static_cast<int>(scheme));
+        // A ciphertext c with c + n still k octets long, found among encryptions of differing data.
+        std::unique_ptr<BIGNUM, decltype(&BN_free)> c(nullptr, BN_free);
+        for (int i = 0; !c || BN_num_bytes(c.get()) > 128; ++i) {
+            ASSERT_LT(i, 1000);
+            BIGNUM* parsed = nullptr;
+            BN_hex2bn(&parsed, RSA1->EncryptHexString(BytesToHexStr(&i, 2)).c_str());
+            c.reset(parsed);
+            ASSERT_EQ(BN_add(c.get(), c.get(), RSA_get0_n(key)), 1);
+        }
+        EXPECT_EQ(kxtest::ErrorText<ErrorCipher>([&] { RSA1->DecryptHexString(BNHex(c.get())); }), error);
+        if (scheme == esPlain) continue;
+
+        RSA1->EncryptHexString("CAFE");
+        std::vector<unsigned char> block(128), again(128);
+        const String raw = Raw(RSA1->GetEncryptedData());
+        ASSERT_EQ(RSA_private_decrypt(128, reinterpret_cast<const unsigned char*>(raw.data()), block.data(),
+                                      const_cast<RSA*>(key), RSA_NO_PADDING),
+                  128);
+        for (unsigned char leading : {0x00, 0x01}) {
+            block[0] = leading;
+            ASSERT_EQ(RSA_public_encrypt(128, block.data(), again.data(), const_cast<RSA*>(key), RSA_NO_PADDING), 128);
+            const String changed = BytesToHexStr(again.data(), 128);
+            if (leading == 0)
+                EXPECT_EQ(RSA1->DecryptHexString(changed), "CAFE");
+            else
+                EXPECT_EQ(kxtest::ErrorText<ErrorCipher>([&] { RSA1->DecryptHexString(changed); }), error);
+        }
+    }
+}
+
 TEST_F(RSASchemes, ErrorsAndEvents) {
     struct Case {
         TRSAEncryptionScheme scheme;
@@ -187,6 +226,7 @@ TEST_F(RSASchemes, ErrorsAndEvents) {
         {esOaep, false, 1024, "RSA1 must have EncryptionDigest component property assigned to operate on OAEP scheme"},
         {esOaep, true, 256, "RSA key too short (256 bits). OAEP encryption scheme needs at least 337 bits"},
         {esPkcs1, false, 80, "RSA key too short (80 bits). Pkcs1 encryption scheme needs at least 89 bits"},
+        {esPlain, false, 8, "RSA key too short (8 bits). Plain encryption scheme needs at least 9 bits"},
     };
     for (const auto& c : cases) {
         TKX_RSACryptography rsa(nullptr);
@@ -207,6 +247,15 @@ TEST_F(RSASchemes, ErrorsAndEvents) {
                       c.message);
         }
     }
+
+    // The plain scheme's smallest modulus, 9 bits (17 * 19, e = 5, d = 173), carries one octet a block.
+    TKX_RSACryptography smallest(nullptr);
+    smallest.AssignPublicKey("0143", "05");
+    smallest.AssignPrivateKey("0143", "AD");
+    smallest.SetEncryptionScheme(esPlain);
+    const String twoBlocks = smallest.EncryptHexString("ABCD");
+    EXPECT_EQ(twoBlocks.size(), 8u);
+    EXPECT_EQ(smallest.DecryptHexString(twoBlocks), "ABCD");
 
     // A ciphertext that is not whole blocks is refused before any block.
     int blocks = 0;
