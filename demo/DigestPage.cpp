@@ -10,16 +10,13 @@ namespace demo {
 TDigestPage::TDigestPage(TForm1& Form) : ui(std::make_unique<Ui::TabDigest>()), FForm(Form) {
     ui->setupUi(this);
     UseFixedPitch(ui->EditDigest);
-    const auto checked = [this](QAbstractButton* Button, void (TDigestPage::*Handler)()) {
-        FForm.OnChecked(Button, [this, Handler] { (this->*Handler)(); });
-    };
-    checked(ui->rbMD2, &TDigestPage::rbMD2Click);
-    checked(ui->rbMD4, &TDigestPage::rbMD4Click);
-    checked(ui->rbMD5, &TDigestPage::rbMD5Click);
-    checked(ui->rbSHA1, &TDigestPage::rbSHA1Click);
-    checked(ui->rbRipEmd, &TDigestPage::rbRipEmdClick);
-    checked(ui->rbDgDataHex, &TDigestPage::rbDgDataHexClick);
-    checked(ui->rbDgDataStr, &TDigestPage::rbDgDataStrClick);
+    FForm.OnChecked(ui->rbMD2, this, &TDigestPage::rbMD2Click);
+    FForm.OnChecked(ui->rbMD4, this, &TDigestPage::rbMD4Click);
+    FForm.OnChecked(ui->rbMD5, this, &TDigestPage::rbMD5Click);
+    FForm.OnChecked(ui->rbSHA1, this, &TDigestPage::rbSHA1Click);
+    FForm.OnChecked(ui->rbRipEmd, this, &TDigestPage::rbRipEmdClick);
+    FForm.OnChecked(ui->rbDgDataHex, this, &TDigestPage::rbDgDataHexClick);
+    FForm.OnChecked(ui->rbDgDataStr, this, &TDigestPage::rbDgDataStrClick);
     FForm.OnClick(ui->btDigest, [this] { btDigestClick(); });
     FForm.OnClick(ui->tbFileDigest, [this] { tbFileDigestClick(); });
     connect(ui->EditDgData, &QLineEdit::returnPressed, ui->btDigest, &QPushButton::click);

@@ -64,35 +64,29 @@ TRsaPage::~TRsaPage() {
 }
 
 void TRsaPage::BindHandlers() {
-    const auto checked = [this](QAbstractButton* Button, void (TRsaPage::*Handler)()) {
-        FForm.OnChecked(Button, [this, Handler] { (this->*Handler)(); });
-    };
-    const auto clicked = [this](QAbstractButton* Button, void (TRsaPage::*Handler)()) {
-        FForm.OnClick(Button, [this, Handler] { (this->*Handler)(); });
-    };
-    checked(ui->rbPkcs, &TRsaPage::rbPkcsClick);
-    checked(ui->rbOaep, &TRsaPage::rbOaepClick);
-    checked(ui->rbPlain, &TRsaPage::rbPlainClick);
-    checked(ui->rbRsaDataHex, &TRsaPage::rbRsaDataHexClick);
-    checked(ui->rbRsaDataStr, &TRsaPage::rbRsaDataStrClick);
-    clicked(ui->btClearRSAKey, &TRsaPage::btClearRSAKeyClick);
-    clicked(ui->btUpdRsaKey, &TRsaPage::btUpdRsaKeyClick);
-    clicked(ui->btGenRsaKey, &TRsaPage::btGenRsaKeyClick);
-    clicked(ui->btCancelRsaGen, &TRsaPage::btCancelRsaGenClick);
-    clicked(ui->btLoadRsaKey, &TRsaPage::btLoadRsaKeyClick);
-    clicked(ui->btSaveRsaKey, &TRsaPage::btSaveRsaKeyClick);
-    clicked(ui->btnImportRSAKeyPair, &TRsaPage::btnImportRSAKeyPairClick);
-    clicked(ui->btnExportRSAKeyPair, &TRsaPage::btnExportRSAKeyPairClick);
-    clicked(ui->tbTestRsaKey, &TRsaPage::tbTestRsaKeyClick);
-    clicked(ui->btEncryptRsa, &TRsaPage::btEncryptRsaClick);
-    clicked(ui->btDecryptRsa, &TRsaPage::btDecryptRsaClick);
-    clicked(ui->btClearRsaData, &TRsaPage::btClearRsaDataClick);
-    clicked(ui->btLoadRSAData, &TRsaPage::btLoadRSADataClick);
-    clicked(ui->btSaveRSAData, &TRsaPage::btSaveRSADataClick);
-    clicked(ui->tbEncryptRsaFile, &TRsaPage::tbEncryptRsaFileClick);
-    clicked(ui->tbDecryptRsaFile, &TRsaPage::tbDecryptRsaFileClick);
-    clicked(ui->tbSignFile, &TRsaPage::tbSignFileClick);
-    clicked(ui->tbVerifyFile, &TRsaPage::tbVerifyFileClick);
+    FForm.OnChecked(ui->rbPkcs, this, &TRsaPage::rbPkcsClick);
+    FForm.OnChecked(ui->rbOaep, this, &TRsaPage::rbOaepClick);
+    FForm.OnChecked(ui->rbPlain, this, &TRsaPage::rbPlainClick);
+    FForm.OnChecked(ui->rbRsaDataHex, this, &TRsaPage::rbRsaDataHexClick);
+    FForm.OnChecked(ui->rbRsaDataStr, this, &TRsaPage::rbRsaDataStrClick);
+    FForm.OnClick(ui->btClearRSAKey, this, &TRsaPage::btClearRSAKeyClick);
+    FForm.OnClick(ui->btUpdRsaKey, this, &TRsaPage::btUpdRsaKeyClick);
+    FForm.OnClick(ui->btGenRsaKey, this, &TRsaPage::btGenRsaKeyClick);
+    FForm.OnClick(ui->btCancelRsaGen, this, &TRsaPage::btCancelRsaGenClick);
+    FForm.OnClick(ui->btLoadRsaKey, this, &TRsaPage::btLoadRsaKeyClick);
+    FForm.OnClick(ui->btSaveRsaKey, this, &TRsaPage::btSaveRsaKeyClick);
+    FForm.OnClick(ui->btnImportRSAKeyPair, this, &TRsaPage::btnImportRSAKeyPairClick);
+    FForm.OnClick(ui->btnExportRSAKeyPair, this, &TRsaPage::btnExportRSAKeyPairClick);
+    FForm.OnClick(ui->tbTestRsaKey, this, &TRsaPage::tbTestRsaKeyClick);
+    FForm.OnClick(ui->btEncryptRsa, this, &TRsaPage::btEncryptRsaClick);
+    FForm.OnClick(ui->btDecryptRsa, this, &TRsaPage::btDecryptRsaClick);
+    FForm.OnClick(ui->btClearRsaData, this, &TRsaPage::btClearRsaDataClick);
+    FForm.OnClick(ui->btLoadRSAData, this, &TRsaPage::btLoadRSADataClick);
+    FForm.OnClick(ui->btSaveRSAData, this, &TRsaPage::btSaveRSADataClick);
+    FForm.OnClick(ui->tbEncryptRsaFile, this, &TRsaPage::tbEncryptRsaFileClick);
+    FForm.OnClick(ui->tbDecryptRsaFile, this, &TRsaPage::tbDecryptRsaFileClick);
+    FForm.OnClick(ui->tbSignFile, this, &TRsaPage::tbSignFileClick);
+    FForm.OnClick(ui->tbVerifyFile, this, &TRsaPage::tbVerifyFileClick);
     // Only the user's choice links a digest: filling the list at start or on OAEP does not.
     connect(ui->cbRsaDigest, &QComboBox::activated, this, [this] { cbRsaDigestClick(); });
 }

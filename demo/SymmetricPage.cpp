@@ -49,43 +49,37 @@ TSymmetricPage::TSymmetricPage(TForm1& Form) : ui(std::make_unique<Ui::TabSymmet
 TSymmetricPage::~TSymmetricPage() = default;
 
 void TSymmetricPage::BindHandlers() {
-    const auto checked = [this](QAbstractButton* Button, void (TSymmetricPage::*Handler)()) {
-        FForm.OnChecked(Button, [this, Handler] { (this->*Handler)(); });
-    };
-    const auto clicked = [this](QAbstractButton* Button, void (TSymmetricPage::*Handler)()) {
-        FForm.OnClick(Button, [this, Handler] { (this->*Handler)(); });
-    };
-    checked(ui->rbDES, &TSymmetricPage::rbDESClick);
-    checked(ui->rbRC2, &TSymmetricPage::rbRC2Click);
-    checked(ui->rbRC4, &TSymmetricPage::rbRC4Click);
-    checked(ui->rbRC5, &TSymmetricPage::rbRC5Click);
-    checked(ui->rbBF, &TSymmetricPage::rbBFClick);
-    checked(ui->rbCast, &TSymmetricPage::rbCastClick);
-    checked(ui->rbIdea, &TSymmetricPage::rbIdeaClick);
-    checked(ui->rbSafer, &TSymmetricPage::rbSaferClick);
-    checked(ui->rbSkipJack, &TSymmetricPage::rbSkipJackClick);
-    checked(ui->rbECB, &TSymmetricPage::rbECBClick);
-    checked(ui->rbCBC, &TSymmetricPage::rbCBCClick);
-    checked(ui->rbCFB, &TSymmetricPage::rbCFBClick);
-    checked(ui->rbOFB, &TSymmetricPage::rbOFBClick);
-    checked(ui->rbSymKeyHex, &TSymmetricPage::rbSymKeyHexClick);
-    checked(ui->rbSymKeyStr, &TSymmetricPage::rbSymKeyStrClick);
-    checked(ui->rbIVHex, &TSymmetricPage::rbIVHexClick);
-    checked(ui->rbIVStr, &TSymmetricPage::rbIVStrClick);
-    checked(ui->rbSymDataHex, &TSymmetricPage::rbSymDataHexClick);
-    checked(ui->rbSymDataStr, &TSymmetricPage::rbSymDataStrClick);
-    clicked(ui->cbUseSaferSK, &TSymmetricPage::cbUseSaferSKClick);
-    clicked(ui->btUpdSymKey, &TSymmetricPage::btUpdSymKeyClick);
-    clicked(ui->btGenSymKey, &TSymmetricPage::btGenSymKeyClick);
-    clicked(ui->btLoadSymKey, &TSymmetricPage::btLoadSymKeyClick);
-    clicked(ui->btSaveSymKey, &TSymmetricPage::btSaveSymKeyClick);
-    clicked(ui->btEncryptSym, &TSymmetricPage::btEncryptSymClick);
-    clicked(ui->btDecryptSym, &TSymmetricPage::btDecryptSymClick);
-    clicked(ui->btClearSymData, &TSymmetricPage::btClearSymDataClick);
-    clicked(ui->btLoadSymData, &TSymmetricPage::btLoadSymDataClick);
-    clicked(ui->btSaveSymData, &TSymmetricPage::btSaveSymDataClick);
-    clicked(ui->tbEncryptSymFile, &TSymmetricPage::tbEncryptSymFileClick);
-    clicked(ui->tbDecryptSymFile, &TSymmetricPage::tbDecryptSymFileClick);
+    FForm.OnChecked(ui->rbDES, this, &TSymmetricPage::rbDESClick);
+    FForm.OnChecked(ui->rbRC2, this, &TSymmetricPage::rbRC2Click);
+    FForm.OnChecked(ui->rbRC4, this, &TSymmetricPage::rbRC4Click);
+    FForm.OnChecked(ui->rbRC5, this, &TSymmetricPage::rbRC5Click);
+    FForm.OnChecked(ui->rbBF, this, &TSymmetricPage::rbBFClick);
+    FForm.OnChecked(ui->rbCast, this, &TSymmetricPage::rbCastClick);
+    FForm.OnChecked(ui->rbIdea, this, &TSymmetricPage::rbIdeaClick);
+    FForm.OnChecked(ui->rbSafer, this, &TSymmetricPage::rbSaferClick);
+    FForm.OnChecked(ui->rbSkipJack, this, &TSymmetricPage::rbSkipJackClick);
+    FForm.OnChecked(ui->rbECB, this, &TSymmetricPage::rbECBClick);
+    FForm.OnChecked(ui->rbCBC, this, &TSymmetricPage::rbCBCClick);
+    FForm.OnChecked(ui->rbCFB, this, &TSymmetricPage::rbCFBClick);
+    FForm.OnChecked(ui->rbOFB, this, &TSymmetricPage::rbOFBClick);
+    FForm.OnChecked(ui->rbSymKeyHex, this, &TSymmetricPage::rbSymKeyHexClick);
+    FForm.OnChecked(ui->rbSymKeyStr, this, &TSymmetricPage::rbSymKeyStrClick);
+    FForm.OnChecked(ui->rbIVHex, this, &TSymmetricPage::rbIVHexClick);
+    FForm.OnChecked(ui->rbIVStr, this, &TSymmetricPage::rbIVStrClick);
+    FForm.OnChecked(ui->rbSymDataHex, this, &TSymmetricPage::rbSymDataHexClick);
+    FForm.OnChecked(ui->rbSymDataStr, this, &TSymmetricPage::rbSymDataStrClick);
+    FForm.OnClick(ui->cbUseSaferSK, this, &TSymmetricPage::cbUseSaferSKClick);
+    FForm.OnClick(ui->btUpdSymKey, this, &TSymmetricPage::btUpdSymKeyClick);
+    FForm.OnClick(ui->btGenSymKey, this, &TSymmetricPage::btGenSymKeyClick);
+    FForm.OnClick(ui->btLoadSymKey, this, &TSymmetricPage::btLoadSymKeyClick);
+    FForm.OnClick(ui->btSaveSymKey, this, &TSymmetricPage::btSaveSymKeyClick);
+    FForm.OnClick(ui->btEncryptSym, this, &TSymmetricPage::btEncryptSymClick);
+    FForm.OnClick(ui->btDecryptSym, this, &TSymmetricPage::btDecryptSymClick);
+    FForm.OnClick(ui->btClearSymData, this, &TSymmetricPage::btClearSymDataClick);
+    FForm.OnClick(ui->btLoadSymData, this, &TSymmetricPage::btLoadSymDataClick);
+    FForm.OnClick(ui->btSaveSymData, this, &TSymmetricPage::btSaveSymDataClick);
+    FForm.OnClick(ui->tbEncryptSymFile, this, &TSymmetricPage::tbEncryptSymFileClick);
+    FForm.OnClick(ui->tbDecryptSymFile, this, &TSymmetricPage::tbDecryptSymFileClick);
     // Enter in a key field presses "Update", the page's default button.
     for (QLineEdit* edit : {ui->EditSymKey, ui->EditIV, ui->EditSymKeyOpt})
         connect(edit, &QLineEdit::returnPressed, ui->btUpdSymKey, &QPushButton::click);

@@ -77,6 +77,15 @@ public:
     // the program, as a radio group's click handler fires); what escapes goes to ShowError.
     void OnClick(QAbstractButton* Button, std::function<void()> Handler);
     void OnChecked(QAbstractButton* Button, std::function<void()> Handler);
+    // The same with a page's member function as the handler.
+    template <class Page>
+    void OnClick(QAbstractButton* Button, Page* Target, void (Page::*Handler)()) {
+        OnClick(Button, [Target, Handler] { std::invoke(Handler, Target); });
+    }
+    template <class Page>
+    void OnChecked(QAbstractButton* Button, Page* Target, void (Page::*Handler)()) {
+        OnChecked(Button, [Target, Handler] { std::invoke(Handler, Target); });
+    }
 
 private:
     void Guarded(const std::function<void()>& Action);

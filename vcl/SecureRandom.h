@@ -12,5 +12,10 @@ uint32_t SecureRandomWord();
 // Overwrites Count octets at Buffer with zeros in a way the optimiser cannot drop, even when the
 // buffer is released right after: for keys, vectors, seeds and private numbers.
 void SecureWipe(void* Buffer, size_t Count);
+// The same over a whole contiguous container (a vector of key octets, a string holding a key).
+template <class Container>
+void SecureWipe(Container& Bytes) {
+    SecureWipe(Bytes.data(), Bytes.size() * sizeof(typename Container::value_type));
+}
 
 }  // namespace vcl

@@ -31,7 +31,7 @@ TKX_AsymCryptography::TKX_AsymCryptography(TComponent* AOwner)
       FSigningDigestMap(std::make_unique<TStringList>()) {}
 
 TKX_AsymCryptography::~TKX_AsymCryptography() {
-    vcl::SecureWipe(FPrivateKeyBitValue.data(), FPrivateKeyBitValue.size());
+    vcl::SecureWipe(FPrivateKeyBitValue);
 }
 
 // ---- Keys ---------------------------------------------------------------------------------------
@@ -44,7 +44,7 @@ void TKX_AsymCryptography::SetPublicKeyBitValue(const String& Value) {
 
 void TKX_AsymCryptography::SetPrivateKeyBitValue(const String& Value) {
     if (Value == FPrivateKeyBitValue) return;
-    vcl::SecureWipe(FPrivateKeyBitValue.data(), FPrivateKeyBitValue.size());
+    vcl::SecureWipe(FPrivateKeyBitValue);
     FPrivateKeyBitValue = Value;
     DoChangePrivateKey();
 }

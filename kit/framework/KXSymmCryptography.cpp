@@ -30,12 +30,12 @@ TKX_SymmCryptography::TKX_SymmCryptography(TComponent* AOwner) : TKX_Cryptograph
 
 TKX_SymmCryptography::~TKX_SymmCryptography() {
     WipeKey();
-    vcl::SecureWipe(FInitVector.data(), FInitVector.size());
+    vcl::SecureWipe(FInitVector);
 }
 
 void TKX_SymmCryptography::WipeKey() {
-    vcl::SecureWipe(FUserKey.data(), FUserKey.size());
-    vcl::SecureWipe(FExtKey.data(), FExtKey.size());
+    vcl::SecureWipe(FUserKey);
+    vcl::SecureWipe(FExtKey);
 }
 
 // ---- Keys and vectors ---------------------------------------------------------------------------
@@ -50,7 +50,7 @@ void TKX_SymmCryptography::SetUserKey(const void* Key, uint32_t KeyByteLen) {
     }
     ValidateKey(Key, KeyByteLen);  // raises before anything changes
     const auto* bytes = static_cast<const uint8_t*>(Key);
-    vcl::SecureWipe(FUserKey.data(), FUserKey.size());
+    vcl::SecureWipe(FUserKey);
     FUserKey.assign(bytes, bytes + KeyByteLen);
     FUserKeyByteLen = KeyByteLen;
     UpdateKey();
@@ -74,7 +74,7 @@ void TKX_SymmCryptography::DoValidateKey(const void* Key, uint32_t KeyByteLen) {
 
 void TKX_SymmCryptography::UpdateKey() {
     FExtKeyByteLen = CalcExtKeyByteLen();
-    vcl::SecureWipe(FExtKey.data(), FExtKey.size());
+    vcl::SecureWipe(FExtKey);
     FExtKey.assign(FExtKeyByteLen, 0);
     DoExpandKey();
 }
@@ -82,7 +82,7 @@ void TKX_SymmCryptography::UpdateKey() {
 void TKX_SymmCryptography::SetInitVector(const void* Vector, uint32_t VectorByteLen) {
     if (Vector == nullptr) VectorByteLen = 0;
     const auto* bytes = static_cast<const uint8_t*>(Vector);
-    vcl::SecureWipe(FInitVector.data(), FInitVector.size());
+    vcl::SecureWipe(FInitVector);
     FInitVector.assign(bytes, bytes + VectorByteLen);
     FInitVectorByteLen = VectorByteLen;
     Fire(FOnChangeInitVector);

@@ -51,7 +51,7 @@ TKX_RSACryptography::TKX_RSACryptography(TComponent* AOwner)
     SetSignatureAlgorithm(OIDSHA1WithRSA);
 }
 
-TKX_RSACryptography::~TKX_RSACryptography() { vcl::SecureWipe(FSeed.data(), FSeed.size()); }
+TKX_RSACryptography::~TKX_RSACryptography() { vcl::SecureWipe(FSeed); }
 
 // ---- Keys as numbers --------------------------------------------------------------------------------
 
@@ -299,7 +299,7 @@ String TKX_RSACryptography::GetSeedHexStr() const {
 void TKX_RSACryptography::SetSeedHexStr(const String& Value) {
     if (vcl::SameText(Value, GetSeedHexStr())) return;
     const String octets = HexStrToStr(Value);  // raises for text that is not hex, before any change
-    vcl::SecureWipe(FSeed.data(), FSeed.size());
+    vcl::SecureWipe(FSeed);
     FSeed.assign(octets.begin(), octets.end());
     Fire(FOnChangeSeed);
 }
