@@ -10,6 +10,9 @@ inline constexpr char OIDMD2[] = "1.2.840.113549.2.2";
 inline constexpr char OIDMD4[] = "1.2.840.113549.2.4";
 inline constexpr char OIDMD5[] = "1.2.840.113549.2.5";
 inline constexpr char OIDSHA1[] = "1.2.840.113549.2.7";
+// The standard identifiers of the kit's SHA-1 and RIPEMD-160, as signatures made elsewhere name them.
+inline constexpr char OIDSHA1Standard[] = "1.3.14.3.2.26";
+inline constexpr char OIDRIPEMD160[] = "1.3.36.3.2.1";
 
 // RSA keys and signature algorithms.
 inline constexpr char OIDRSAEncryption[] = "1.2.840.113549.1.1.1";
@@ -23,6 +26,7 @@ inline constexpr char OIDSHA1WithRSA[] = "1.2.840.113549.1.1.5";
 inline constexpr char OIDEMailAddress[] = "1.2.840.113549.1.9.1";
 
 // The RSA signing digest map, in its order: each digest with the signature algorithm made from it.
+// The kit's own SHA-1 identifier comes first, so it stays the one a signature algorithm leads to.
 struct TDigestSignatureOIDs {
     const char* digest;
     const char* signature;
@@ -32,6 +36,7 @@ inline constexpr TDigestSignatureOIDs RSASigningDigests[] = {
     {OIDMD4, OIDMD4WithRSA},
     {OIDMD5, OIDMD5WithRSA},
     {OIDSHA1, OIDSHA1WithRSA},
+    {OIDSHA1Standard, OIDSHA1WithRSA},
 };
 
 }  // namespace kx

@@ -3,6 +3,8 @@
 #include <cstring>
 #include <memory>
 
+#include "DigestComponents.h"
+#include "ObjectIDs.h"
 #include "RSACryptography.h"
 #include "SecureRandom.h"
 
@@ -16,6 +18,24 @@ constexpr int32_t kPlainMinBits = 9;  // a modulus of 8 bits or less holds no wh
 // Ciphertext block length k and encoded block length m for a modulus of Bits bits.
 uint32_t CipherBlockLen(int32_t Bits) { return static_cast<uint32_t>(Bits + 7) / 8; }
 uint32_t EncodedBlockLen(int32_t Bits) { return static_cast<uint32_t>(Bits - 1) / 8; }
+
+// Verification also reads the standard identifiers of the kit's digests, as signatures made
+// elsewhere carry them; CreateDigest knows only the kit's own.
+struct TVerifyingDigest {
+    const char* oid;
+    TKX_Digest* (*create)();
+};
+constexpr TVerifyingDigest VerifyingDigests[] = {
+    {OIDSHA1Standard, [] { return static_cast<TKX_Digest*>(new TKX_DigestSHA1(nullptr)); }},
+    {OIDRIPEMD160, [] { return static_cast<TKX_Digest*>(new TKX_DigestRIPEMD160(nullptr)); }},
+};
+
+// A new digest for the identifier a DigestInfo names; nullptr for an unknown one.
+TKX_Digest* CreateVerifyingDigest(const String& OID) {
+    for (const TVerifyingDigest& entry : VerifyingDigests)
+        if (OID == entry.oid) return entry.create();
+    return CreateDigest(OID);
+}
 
 }  // namespace
 
@@ -278,7 +298,7 @@ void TKX_RSACryptography::RSAVerifyPkcs1(const void* Data, uint32_t Size, const 
                          DigestHex))
         Error(sRSAVerifyInvalidFormat, {GetName()});
 
-    std::unique_ptr<TKX_Digest> digest(CreateDigest(DigestOID));
+    std::unique_ptr<TKX_Digest> digest(CreateVerifyingDigest(DigestOID));
     if (!digest) Error(sUnknownDigest, {DigestOID});
     // The whole block must be the one this kit writes for the digest it names: any other padding
     // length, parameters or extra content is a forgery attempt, not a variant.

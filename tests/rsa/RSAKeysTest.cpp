@@ -80,7 +80,8 @@ TEST_F(RSAKeys, NewComponentDefaults) {
               "1.2.840.113549.2.2=1.2.840.113549.1.1.2\r\n"
               "1.2.840.113549.2.4=1.2.840.113549.1.1.3\r\n"
               "1.2.840.113549.2.5=1.2.840.113549.1.1.4\r\n"
-              "1.2.840.113549.2.7=1.2.840.113549.1.1.5\r\n");
+              "1.2.840.113549.2.7=1.2.840.113549.1.1.5\r\n"
+              "1.3.14.3.2.26=1.2.840.113549.1.1.5\r\n");
     EXPECT_EQ(RSA->GetEncryptionScheme(), esPkcs1);
     EXPECT_EQ(RSA->GetSmallPublicExp(), 0);
     EXPECT_EQ(RSA->GetAbout()->GetProductName(), "RSA cryptography");

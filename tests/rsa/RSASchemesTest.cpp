@@ -303,6 +303,57 @@ TEST_F(RSASchemes, MD5SignaturesInteroperateWithOpenSSL) {
     verifier.VerifySignature(data.data(), 3, theirs.data(), length);
 }
 
+// Signatures naming the standard identifiers of SHA-1 and RIPEMD-160: the kit verifies OpenSSL's, and
+// OpenSSL verifies the kit's made with a digest component carrying the standard identifier.
+TEST_F(RSASchemes, StandardDigestIdentifiersInteroperateWithOpenSSL) {
+    TKX_DigestRIPEMD160 ripemd(nullptr);
+    struct Case {
+        int nid;
+        TKX_Digest* digest;
+        const char* oid;
+    };
+    const Case cases[] = {{NID_sha1, SHA1, "1.3.14.3.2.26"}, {NID_ripemd160, &ripemd, "1.3.36.3.2.1"}};
+    const String data = "abc";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.oid);
+        c.digest->SetObjectID(c.oid);
+        c.digest->CalcDigestOfString(data);
+        const String md(reinterpret_cast<const char*>(c.digest->GetDigest()), 20);
+        const auto* mdOctets = reinterpret_cast<const unsigned char*>(md.data());
+
+        std::vector<unsigned char> theirs(128);
+        unsigned int length = 0;
+        ASSERT_EQ(RSA_sign(c.nid, mdOctets, 20, theirs.data(), &length, Key1024.get()), 1);
+        TKX_RSACryptography verifier(nullptr);  // no digest linked: the signature names its own
+        verifier.AssignPublicKey(BNHex(RSA_get0_n(Key1024.get())), BNHex(RSA_get0_e(Key1024.get())));
+        String oid, hex;
+        verifier.VerifySignature(data.data(), 3, theirs.data(), length, oid, hex);
+        EXPECT_EQ(oid, c.oid);
+        EXPECT_EQ(hex, c.digest->GetDigestHex());
+        theirs[length / 2] ^= 1;
+        EXPECT_THROW(verifier.VerifySignature(data.data(), 3, theirs.data(), length, oid, hex), ErrorCipher);
+        EXPECT_THROW(verifier.VerifySignature("abd", 3, theirs.data(), length, oid, hex), ErrorCipher);
+
+        RSA1->SetSigningDigest(c.digest);
+        const String mine = HexStrToStr(RSA1->SignString(data));
+        EXPECT_EQ(RSA_verify(c.nid, mdOctets, 20, reinterpret_cast<const unsigned char*>(mine.data()), 128,
+                             Key1024.get()),
+                  1);
+    }
+}
+
+// The standard SHA-1 identifier leads to sha1WithRSAEncryption; the kit's own stays the one that
+// sha1WithRSAEncryption leads back to.
+TEST_F(RSASchemes, SigningMapNamesBothSHA1Identifiers) {
+    EXPECT_EQ(RSA1->GetSignatureByDigestOID("1.3.14.3.2.26"), "1.2.840.113549.1.1.5");
+    EXPECT_EQ(RSA1->GetSignatureByDigestOID("1.2.840.113549.2.7"), "1.2.840.113549.1.1.5");
+    EXPECT_EQ(RSA1->GetDigestOIDBySignature("1.2.840.113549.1.1.5"), "1.2.840.113549.2.7");
+    SHA1->SetObjectID("1.3.14.3.2.26");
+    RSA1->SetSigningDigest(SHA1);
+    EXPECT_EQ(RSA1->GetSignatureAlgorithm(), "1.2.840.113549.1.1.5");
+    EXPECT_EQ(CreateDigest("1.3.14.3.2.26"), nullptr);  // creation keeps the kit's own table
+}
+
 TEST_F(RSASchemes, SignatureChecksAndMessages) {
     RSA1->SetSigningDigest(SHA1);
     const String data = "message";
@@ -343,9 +394,9 @@ TEST_F(RSASchemes, SignatureChecksAndMessages) {
     RSA1->SetSigningDigest(&ripemd);
     ASSERT_EQ(kxtest::ErrorText<ErrorCipher>([&] { RSA1->SignString(data); }),
               "Signing digest 'Ripe' must have valid object ID");
-    ripemd.SetObjectID("1.3.36.3.2.1");
+    ripemd.SetObjectID("1.3.36.3.2.9");  // an identifier no table knows
     const String ripeSignature = HexStrToStr(RSA1->SignString(data));
-    expectError(data, ripeSignature, "Unknown digest algorithm OID: 1.3.36.3.2.1");
+    expectError(data, ripeSignature, "Unknown digest algorithm OID: 1.3.36.3.2.9");
     RSA1->SetSigningDigest(nullptr);
 }
 
