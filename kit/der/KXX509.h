@@ -12,6 +12,9 @@
 
 namespace kx {
 
+struct TReadField;
+struct TX509ReadFields;
+
 using vcl::TPersistent;
 using vcl::TStringList;
 using vcl::TStrings;
@@ -58,8 +61,11 @@ protected:
     String FPEMTitle;
 };
 
-// An X.509 certificate. Names are lists of "attribute OID=value" lines; extensions are lists of
-// "extension OID=hex of extnValue" lines followed by two hex digits holding the critical octet.
+// An X.509 certificate. Names are lists of "attribute OID=value" lines, one per attribute in order;
+// extensions are lists of "extension OID=hex of extnValue" lines followed by two hex digits holding
+// the critical octet. A loaded certificate remembers, per field, the octets read and the text they
+// gave: a field whose property still holds that text is written from its octets, so an unedited
+// certificate writes back octet for octet (X509Fields.h); only edited fields are encoded anew.
 class TKX_X509Certificate : public TKX_DERComponent {
 public:
     VCL_DECLARE_CLASS(TKX_X509Certificate)
@@ -76,11 +82,12 @@ public:
     // the to-be-signed part.
     void UpdateSignature();
     // Checks SignatureValue over the rebuilt to-be-signed part with the certificate's public key;
-    // raises when it does not match, and on success names the matching signature algorithm.
+    // raises when it does not match, and on success names the matching signature algorithm (the
+    // name stays when the signing digest map has none for the digest found).
     void VerifySignature();
 
     void LoadTBSCertificate(TDerNode* Node);
-    // The identifier alone: the parameters, when present, are not interpreted.
+    // The identifier alone: the parameters may be absent and, when present, are not interpreted.
     String LoadAlgorithmIdentifier(TDerNode* Node) const;
     void MakeTbsCertificate(TDerNode* Node) const;
     void MakeAlgorithmIdentifier(TDerNode* Node, const String& OID) const;
@@ -135,6 +142,10 @@ private:
     std::unique_ptr<TStringList> FSubject;
     std::unique_ptr<TStringList> FExtensions;
     TKX_AsymCryptography* FSigningHelper = nullptr;
+    std::unique_ptr<TX509ReadFields> FRead;
+
+    void MakeExtensions(TDerNode* Node) const;
+    void AddAlgorithmIdentifier(TDerNode* Parent, const TReadField& Read, const String& OID) const;
 };
 
 }  // namespace kx

@@ -3,6 +3,7 @@
 #include "KXX509.h"
 #include "ObjectIDs.h"
 #include "RSACryptography.h"
+#include "X509Fields.h"
 
 namespace kx {
 
@@ -17,38 +18,9 @@ bool IsContextSpecific(const TDerNode* Node, int32_t Tag) {
     return Node->GetTagClass() == DerClassContextSpecific && Node->GetTag() == Tag;
 }
 
-// Every attribute of every relative distinguished name becomes one line; a repeated attribute type
-// keeps the last value, and an empty value leaves no line.
-void ReadName(const TDerNode* Name, TStrings* Lines) {
-    Lines->Clear();
-    for (int32_t i = 0; i < Name->GetChildCount(); ++i) {
-        const TDerNode* rdn = Name->GetChild(i);
-        for (int32_t j = 0; j < rdn->GetChildCount(); ++j) {
-            const TDerNode* attribute = rdn->GetChild(j);
-            Lines->SetValue(attribute->GetChild(0)->GetOIDVal(), attribute->GetChild(1)->GetStrVal());
-        }
-    }
-}
-
-// One attribute per relative distinguished name. A list without lines still gives a SEQUENCE, the
-// empty one (30 00).
-void MakeName(TDerNode* Name, TStrings* Lines) {
-    Name->SetTag(DerTagSequence);
-    Name->SetConstructedForm(true);
-    for (int i = 0; i < Lines->GetCount(); ++i) {
-        const String type = Lines->GetName(i);
-        TDerNode* rdn = Name->AddChild();
-        rdn->SetTag(DerTagSet);
-        TDerNode* attribute = rdn->AddChild();
-        attribute->AddChild()->SetOIDVal(type);
-        TDerNode* value = attribute->AddChild();
-        if (type == OIDEMailAddress) value->SetTag(DerTagIA5String);
-        value->SetStrVal(Lines->GetValue(type));
-    }
-}
-
-// A line's value is the hex of extnValue followed by the critical octet in two hex digits.
-void ReadExtensions(const TDerNode* Wrapper, TStrings* Lines) {
+// One line per extension, in order; each line and the whole list remember their elements.
+void ReadExtensions(const TDerNode* Wrapper, TStrings* Lines, TReadList& Read) {
+    Read = TReadList();
     const TDerNode* extensions = Wrapper->GetChild(0);
     for (int32_t i = 0; i < extensions->GetChildCount(); ++i) {
         const TDerNode* extension = extensions->GetChild(i);
@@ -59,8 +31,11 @@ void ReadExtensions(const TDerNode* Wrapper, TStrings* Lines) {
             critical = second->GetBoolVal();
             value = extension->GetChild(2);
         }
-        Lines->SetValue(extension->GetChild(0)->GetOIDVal(), value->GetOctVal() + vcl::IntToHex(critical, 2));
+        const String line = extension->GetChild(0)->GetOIDVal() + "=" + value->GetOctVal() + vcl::IntToHex(critical, 2);
+        Lines->Add(line);
+        Read.Items.push_back(RememberField(extension, line));
     }
+    Read.Whole = RememberField(Wrapper, Lines->GetText());
 }
 
 // A non-critical extension (critical octet 0) carries no BOOLEAN. A value shorter than two
@@ -117,7 +92,8 @@ TKX_X509Certificate::TKX_X509Certificate(TComponent* AOwner)
       FSignatureAlgorithm(OIDMD5WithRSA),
       FIssuer(std::make_unique<TStringList>()),
       FSubject(std::make_unique<TStringList>()),
-      FExtensions(std::make_unique<TStringList>()) {
+      FExtensions(std::make_unique<TStringList>()),
+      FRead(std::make_unique<TX509ReadFields>()) {
     FPEMTitle = "CERTIFICATE";
     GetAbout()->SetProductName("X.509 Certificate");
 }
@@ -162,11 +138,14 @@ void TKX_X509Certificate::Notification(TComponent* AComponent, vcl::TOperation O
 void TKX_X509Certificate::LoadDERTree(TDerNode* Node) {
     LoadTBSCertificate(Node->GetChild(0));
     FSignatureAlgorithm = LoadAlgorithmIdentifier(Node->GetChild(1));
+    FRead->SignatureAlgorithm = RememberField(Node->GetChild(1), FSignatureAlgorithm);
     FSignatureValue = Node->GetChild(2)->GetBitVal();
+    FRead->SignatureValue = RememberField(Node->GetChild(2), FSignatureValue);
     if (FSignatureAlgorithm != FSignature) Error(sX509AlgorithmDisparity, {FSignatureAlgorithm, FSignature});
 }
 
 void TKX_X509Certificate::LoadTBSCertificate(TDerNode* Node) {
+    *FRead = TX509ReadFields();
     const TDerNode* first = Node->GetChild(0);
     int32_t k = 0;
     if (IsContextSpecific(first, TagVersion) && first->GetChildCount() > 0) {
@@ -178,32 +157,44 @@ void TKX_X509Certificate::LoadTBSCertificate(TDerNode* Node) {
     }
     FSerialNumber = Node->GetChild(k)->GetIntVal();
     FSignature = LoadAlgorithmIdentifier(Node->GetChild(k + 1));
-    ReadName(Node->GetChild(k + 2), FIssuer.get());
+    FRead->Signature = RememberField(Node->GetChild(k + 1), FSignature);
+    ReadName(Node->GetChild(k + 2), FIssuer.get(), FRead->Issuer);
     const TDerNode* validity = Node->GetChild(k + 3);
     FNotValidBefore = validity->GetChild(0)->GetTimeVal();
+    FRead->NotBefore = RememberField(validity->GetChild(0), FNotValidBefore);
     FNotValidAfter = validity->GetChild(1)->GetTimeVal();
-    ReadName(Node->GetChild(k + 4), FSubject.get());
+    FRead->NotAfter = RememberField(validity->GetChild(1), FNotValidAfter);
+    ReadName(Node->GetChild(k + 4), FSubject.get(), FRead->Subject);
     const TDerNode* publicKeyInfo = Node->GetChild(k + 5);
     FPublicKeyAlgorithm = LoadAlgorithmIdentifier(publicKeyInfo->GetChild(0));
+    FRead->PublicKeyAlgorithm = RememberField(publicKeyInfo->GetChild(0), FPublicKeyAlgorithm);
     FPublicKeyBitValue = publicKeyInfo->GetChild(1)->GetBitVal();
+    FRead->PublicKey = RememberField(publicKeyInfo->GetChild(1), FPublicKeyBitValue);
+    // The unique identifiers and anything else after the key are kept as read, around the first
+    // extensions element, which is read into the list (an empty entry marks its place).
     FExtensions->Clear();
+    bool extensionsRead = false;
     for (int32_t i = k + 6; i < Node->GetChildCount(); ++i) {
         const TDerNode* element = Node->GetChild(i);
-        if (IsContextSpecific(element, TagExtensions)) {
-            ReadExtensions(element, FExtensions.get());
-            break;
+        if (!extensionsRead && IsContextSpecific(element, TagExtensions)) {
+            ReadExtensions(element, FExtensions.get(), FRead->Extensions);
+            FRead->Trailing.emplace_back();
+            extensionsRead = true;
+        } else {
+            FRead->Trailing.push_back(element->GetDERCode());
         }
     }
 }
 
+// Parameters, absent or present, are not interpreted: they are written back from the octets read.
 String TKX_X509Certificate::LoadAlgorithmIdentifier(TDerNode* Node) const { return Node->GetChild(0)->GetOIDVal(); }
 
 // ---- Writing ------------------------------------------------------------------------------------
 
 void TKX_X509Certificate::MakeDERTree(TDerNode* Node) const {
     MakeTbsCertificate(Node->AddChild());
-    MakeAlgorithmIdentifier(Node->AddChild(), FSignatureAlgorithm);
-    Node->AddChild()->SetBitVal(FSignatureValue);
+    AddAlgorithmIdentifier(Node, FRead->SignatureAlgorithm, FSignatureAlgorithm);
+    AddField(Node, FRead->SignatureValue, FSignatureValue, [&](TDerNode* value) { value->SetBitVal(FSignatureValue); });
 }
 
 void TKX_X509Certificate::MakeTbsCertificate(TDerNode* Node) const {
@@ -214,22 +205,47 @@ void TKX_X509Certificate::MakeTbsCertificate(TDerNode* Node) const {
         version->AddChild()->SetSmallVal(static_cast<int32_t>(static_cast<uint32_t>(FVersion) - 1u));
     }
     Node->AddChild()->SetIntVal(FSerialNumber);
-    MakeAlgorithmIdentifier(Node->AddChild(), GetSignature());
-    MakeName(Node->AddChild(), FIssuer.get());
+    AddAlgorithmIdentifier(Node, FRead->Signature, GetSignature());
+    MakeName(Node->AddChild(), FIssuer.get(), FRead->Issuer);
     TDerNode* validity = Node->AddChild();
-    validity->AddChild()->SetTimeVal(FNotValidBefore);
-    validity->AddChild()->SetTimeVal(FNotValidAfter);
-    MakeName(Node->AddChild(), FSubject.get());
+    AddField(validity, FRead->NotBefore, FNotValidBefore, [&](TDerNode* time) { MakeTime(time, FNotValidBefore); });
+    AddField(validity, FRead->NotAfter, FNotValidAfter, [&](TDerNode* time) { MakeTime(time, FNotValidAfter); });
+    MakeName(Node->AddChild(), FSubject.get(), FRead->Subject);
     TDerNode* publicKeyInfo = Node->AddChild();
-    MakeAlgorithmIdentifier(publicKeyInfo->AddChild(), FPublicKeyAlgorithm);
-    publicKeyInfo->AddChild()->SetBitVal(GetPublicKeyBitValue());
-    if (FExtensions->GetCount() == 0) return;
-    TDerNode* wrapper = Node->AddChild();
-    wrapper->SetTagClass(DerClassContextSpecific);
-    wrapper->SetTag(TagExtensions);
-    TDerNode* extensions = wrapper->AddChild();
-    for (int i = 0; i < FExtensions->GetCount(); ++i)
-        MakeExtension(extensions->AddChild(), FExtensions->GetName(i), FExtensions->GetValueFromIndex(i));
+    AddAlgorithmIdentifier(publicKeyInfo, FRead->PublicKeyAlgorithm, FPublicKeyAlgorithm);
+    const String key = GetPublicKeyBitValue();
+    AddField(publicKeyInfo, FRead->PublicKey, key, [&](TDerNode* bits) { bits->SetBitVal(key); });
+    bool extensionsWritten = false;
+    for (const String& element : FRead->Trailing) {
+        if (!element.empty()) {
+            Node->AddChild()->SetDERCode(element);
+        } else {
+            MakeExtensions(Node);
+            extensionsWritten = true;
+        }
+    }
+    if (!extensionsWritten) MakeExtensions(Node);
+}
+
+// Lines read keep their elements while unchanged; an emptied list drops the element unless it was
+// read empty.
+void TKX_X509Certificate::MakeExtensions(TDerNode* Node) const {
+    const TReadList& read = FRead->Extensions;
+    if (FExtensions->GetCount() == 0 && !read.Whole.Holds(FExtensions->GetText())) return;
+    AddField(Node, read.Whole, FExtensions->GetText(), [&](TDerNode* wrapper) {
+        wrapper->SetTagClass(DerClassContextSpecific);
+        wrapper->SetTag(TagExtensions);
+        TDerNode* extensions = wrapper->AddChild();
+        extensions->SetTag(DerTagSequence);
+        for (int32_t i = 0; i < FExtensions->GetCount(); ++i)
+            AddField(extensions, read.Item(i), FExtensions->Get(i), [&](TDerNode* extension) {
+                MakeExtension(extension, FExtensions->GetName(i), FExtensions->GetValueFromIndex(i));
+            });
+    });
+}
+
+void TKX_X509Certificate::AddAlgorithmIdentifier(TDerNode* Parent, const TReadField& Read, const String& OID) const {
+    AddField(Parent, Read, OID, [&](TDerNode* identifier) { MakeAlgorithmIdentifier(identifier, OID); });
 }
 
 void TKX_X509Certificate::MakeAlgorithmIdentifier(TDerNode* Node, const String& OID) const {
@@ -267,7 +283,9 @@ void TKX_X509Certificate::VerifySignature() {
     String digestOID, digestHex;
     verifier->VerifySignature(encoding.GetMemory(), static_cast<uint32_t>(encoding.GetSize()), FSignatureValue,
                               digestOID, digestHex);
-    FSignatureAlgorithm = verifier->GetSignatureByDigestOID(digestOID);
+    // A digest the signing map does not name (RIPEMD-160) leaves the algorithm as it was.
+    const String algorithm = verifier->GetSignatureByDigestOID(digestOID);
+    if (!algorithm.empty()) FSignatureAlgorithm = algorithm;
 }
 
 }  // namespace kx

@@ -147,16 +147,19 @@ TEST(X509Certificate, VersionElementFollowsTheVersion) {
     }
 }
 
-TEST(X509Certificate, NamesReadAsOneLinePerAttributeType) {
+TEST(X509Certificate, NamesReadAsOneLinePerAttribute) {
     struct Case {
         const char* name;
         std::vector<String> lines;
     };
     const Case cases[] = {
-        {"3018310A30080603550403130178310A30080603550403130179", {"2.5.4.3=y"}},       // repeated type
+        {"3018310A30080603550403130178310A30080603550403130179", {"2.5.4.3=x", "2.5.4.3=y"}},  // repeated type
         {"30163114300806035504031301613008060355040A130162", {"2.5.4.3=a", "2.5.4.10=b"}},  // two in one RDN
         {"300D310B300906035504030C02C3A9", {"2.5.4.3=\xC3\xA9"}},  // UTF8String octets as they stand
-        {"3017310A300806035504031301783109300706035504031300", {}},   // an empty value removes the line
+        {"3011310F300D06035504031E0600E9002020AC", {"2.5.4.3=\xC3\xA9 \xE2\x82\xAC"}},  // BMPString as UTF-8
+        {"30133111300F06035504031C08000000E90001F600", {"2.5.4.3=\xC3\xA9\xF0\x9F\x98\x80"}},  // UniversalString
+        {"300E310C300A06035504031E0300E900", {String("2.5.4.3=\x00\xE9\x00", 11)}},  // odd BMPString: octets
+        {"3017310A300806035504031301783109300706035504031300", {"2.5.4.3=x", "2.5.4.3="}},  // empty value kept
         {"3000", {}},
         {"0000", {}},  // the empty name of earlier writers
     };
@@ -169,7 +172,7 @@ TEST(X509Certificate, NamesReadAsOneLinePerAttributeType) {
     }
 }
 
-TEST(X509Certificate, NameWritesOneAttributePerSetWithTheFirstValueOfItsType) {
+TEST(X509Certificate, NameWritesOneAttributePerSetWithEveryValue) {
     TKX_X509Certificate cert(nullptr);
     FillSampleCertificate(cert);
     cert.GetSubject()->Clear();
@@ -179,7 +182,7 @@ TEST(X509Certificate, NameWritesOneAttributePerSetWithTheFirstValueOfItsType) {
     EXPECT_EQ(TbsElement(cert, SubjectIndex),
               "302C"
               "310A300806035504031301" "61"
-              "310A300806035504031301" "61"
+              "310A300806035504031301" "62"
               "3112301006092A864886F70D01090116036D4078");
 }
 
@@ -206,7 +209,15 @@ TEST(X509Certificate, AlgorithmIdentifierWithoutParametersReads) {
     cert.SetDERCode(root.GetDERCode());
     EXPECT_EQ(cert.GetSignature(), OIDMD5WithRSA);
     EXPECT_EQ(cert.GetSignatureAlgorithm(), OIDMD5WithRSA);
-    EXPECT_EQ(cert.GetDERCode(), SampleCertificateHex);  // written back with NULL parameters
+    EXPECT_EQ(cert.GetDERCode(), root.GetDERCode());  // written back as read
+    // Edited identifiers are written anew, with NULL parameters.
+    cert.SetSignature(OIDSHA1WithRSA);
+    cert.SetSignatureAlgorithm(OIDSHA1WithRSA);
+    cert.SetSignature(OIDMD5WithRSA);
+    cert.SetSignatureAlgorithm(OIDMD5WithRSA);
+    EXPECT_EQ(cert.GetDERCode(), root.GetDERCode());  // the read text again: the read octets again
+    cert.SetSignatureAlgorithm(OIDSHA1WithRSA);
+    EXPECT_EQ(FromHex(cert.GetDERCode()).size(), FromHex(root.GetDERCode()).size() + 2);  // 05 00 added
 }
 
 TEST(X509Certificate, OuterAndInnerAlgorithmsThatDifferRaiseAfterLoadingEverything) {

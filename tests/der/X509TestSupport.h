@@ -95,15 +95,26 @@ inline String IntegerContentHex(const ASN1_INTEGER* value) {
     return hex;
 }
 
-// A name as the certificate reads it: one line per attribute type, the last value winning.
+// A name value as the certificate reads it: BMPString and UniversalString as UTF-8, every other
+// string type as its octets.
+inline String NameValueText(const ASN1_STRING* value) {
+    const int type = ASN1_STRING_type(value);
+    if (type != V_ASN1_BMPSTRING && type != V_ASN1_UNIVERSALSTRING) return Content(value);
+    unsigned char* utf8 = nullptr;
+    const int length = ASN1_STRING_to_UTF8(&utf8, value);
+    String text = length < 0 ? String() : String(reinterpret_cast<const char*>(utf8), static_cast<size_t>(length));
+    OPENSSL_free(utf8);
+    return text;
+}
+
+// A name as the certificate reads it: one line per attribute, in order.
 inline std::vector<String> NameLines(const X509_NAME* name) {
-    vcl::TStringList lines;
+    std::vector<String> result;
     for (int i = 0; i < X509_NAME_entry_count(name); ++i) {
         const X509_NAME_ENTRY* entry = X509_NAME_get_entry(name, i);
-        lines.SetValue(ObjectText(X509_NAME_ENTRY_get_object(entry)), Content(X509_NAME_ENTRY_get_data(entry)));
+        result.push_back(ObjectText(X509_NAME_ENTRY_get_object(entry)) + "=" +
+                         NameValueText(X509_NAME_ENTRY_get_data(entry)));
     }
-    std::vector<String> result;
-    for (int i = 0; i < lines.GetCount(); ++i) result.push_back(lines.Get(i));
     return result;
 }
 
