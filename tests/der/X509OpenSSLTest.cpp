@@ -110,4 +110,43 @@ TEST(X509OpenSSL, SystemCertificatesLoadWithTheValuesOpenSSLReports) {
     }
 }
 
+// Every self-signed RSA root of the store signed with MD2, MD5 or SHA-1 verifies in the kit exactly
+// when OpenSSL's X509_verify accepts it, and verifying leaves its encoding as it was.
+TEST(X509OpenSSL, SystemRootsVerifyExactlyWhenOpenSSLAcceptsThem) {
+    std::vector<std::filesystem::path> files;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/etc/ssl/certs", error))
+        if (entry.path().extension() == ".pem") files.push_back(entry.path());
+    if (files.empty()) GTEST_SKIP() << "no certificate store";
+    std::sort(files.begin(), files.end());
+
+    int checked = 0;
+    for (const auto& file : files) {
+        SCOPED_TRACE(file.string());
+        std::unique_ptr<FILE, int (*)(FILE*)> in(std::fopen(file.c_str(), "r"), std::fclose);
+        X509Ptr x(PEM_read_X509(in.get(), nullptr, nullptr, nullptr));
+        ASSERT_TRUE(x);
+        const int nid = X509_get_signature_nid(x.get());
+        const bool oldDigest = nid == NID_md2WithRSAEncryption || nid == NID_md5WithRSAEncryption ||
+                               nid == NID_sha1WithRSAEncryption;
+        EVP_PKEY* key = X509_get0_pubkey(x.get());
+        if (!oldDigest || key == nullptr || EVP_PKEY_get_base_id(key) != EVP_PKEY_RSA ||
+            X509_NAME_cmp(X509_get_issuer_name(x.get()), X509_get_subject_name(x.get())) != 0)
+            continue;
+        ++checked;
+        TKX_X509Certificate cert(nullptr);
+        cert.LoadFromPEMFile(file.string());
+        const String before = cert.GetDERCode();
+        bool verified = true;
+        try {
+            cert.VerifySignature();
+        } catch (const kx::ErrorCipher&) {
+            verified = false;
+        }
+        EXPECT_EQ(verified, X509_verify(x.get(), key) == 1);
+        EXPECT_EQ(cert.GetDERCode(), before);
+    }
+    std::printf("%d self-signed RSA roots with MD2, MD5 or SHA-1 signatures checked\n", checked);
+}
+
 }  // namespace
