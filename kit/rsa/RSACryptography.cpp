@@ -1,11 +1,33 @@
 #include "RSACryptography.h"
 
+#include <algorithm>
+
 #include "KXDER.h"
 #include "KXUtils.h"
 #include "ObjectIDs.h"
 #include "SecureRandom.h"
 
 namespace kx {
+
+namespace {
+
+// The PEM titles of the key files import reads: PKCS #1, PKCS #8 and SubjectPublicKeyInfo.
+constexpr const char* KeyFilePEMTitles[] = {sRSAKeyPairPEMTitle, "PRIVATE KEY", "PUBLIC KEY"};
+
+// A traditional PEM key with a "Proc-Type: 4,ENCRYPTED" header, or a PKCS #8 "ENCRYPTED PRIVATE KEY".
+bool IsEncryptedPEMFile(const String& FileName) {
+    vcl::TStringList lines;
+    lines.LoadFromFile(FileName);
+    for (int i = 0; i < lines.GetCount(); ++i) {
+        const String line = lines.Get(i);
+        if ((line.rfind("Proc-Type:", 0) == 0 && line.find("ENCRYPTED") != String::npos) ||
+            line.find("-----BEGIN ENCRYPTED PRIVATE KEY-----") != String::npos)
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
 
 VCL_DEFINE_CLASS(TKX_RSACryptography) {
     using T = TKX_RSACryptography;
@@ -184,9 +206,19 @@ String TKX_RSACryptography::KeyPairBitStr() {
     return RSAKeyPairToBitStr(GetKeyNPubHexStr(), GetKeyEHexStr(), GetKeyDHexStr(), GetPrimeP(), GetPrimeQ());
 }
 
-void TKX_RSACryptography::ImportKeyPair(const String& BitStr) {
+void TKX_RSACryptography::ImportKeyPair(const String& DER, const String& FileName) {
+    TRSAKeyFileKind kind;
+    const String key = RSAKeyOfKeyFile(DER, kind);
+    if (kind == TRSAKeyFileKind::Encrypted) Error(sRSAEncryptedKeyFile, {FileName});
+    if (kind == TRSAKeyFileKind::OtherAlgorithm) Error(sRSAKeyPairImportPEMError, {FileName});
+    if (kind == TRSAKeyFileKind::PublicKey) {
+        String n, e;
+        BitStrToRSAKey(key, n, e);
+        AssignPublicKey(n, e);
+        return;
+    }
     String n, e, d, p, q;
-    BitStrToRSAKeyPair(BitStr, n, e, d, p, q);
+    BitStrToRSAKeyPair(key, n, e, d, p, q);
     AssignPrimes(p, q);
     AssignPrivateKey(n, d);
     AssignPublicKey(n, e);
@@ -194,17 +226,23 @@ void TKX_RSACryptography::ImportKeyPair(const String& BitStr) {
 
 void TKX_RSACryptography::ExportKeyPairToDER(const String& FileName) { SaveDERToFile(FileName, KeyPairBitStr()); }
 
-void TKX_RSACryptography::ImportKeyPairFromDER(const String& FileName) { ImportKeyPair(LoadDERFromFile(FileName)); }
+void TKX_RSACryptography::ImportKeyPairFromDER(const String& FileName) {
+    ImportKeyPair(LoadDERFromFile(FileName), FileName);
+}
 
 void TKX_RSACryptography::ExportKeyPairToPEM(const String& FileName) {
     SaveDERToPEMFile(FileName, sRSAKeyPairPEMTitle, KeyPairBitStr());
 }
 
 void TKX_RSACryptography::ImportKeyPairFromPEM(const String& FileName) {
+    // Checked before decoding: the headers of an encrypted key are not Base64.
+    if (IsEncryptedPEMFile(FileName)) Error(sRSAEncryptedKeyFile, {FileName});
     String title;
     const String text = LoadDERFromPEMFile(FileName, title);
-    if (!vcl::SameText(title, sRSAKeyPairPEMTitle)) Error(sRSAKeyPairImportPEMError, {FileName});
-    ImportKeyPair(text);
+    const bool known = std::any_of(std::begin(KeyFilePEMTitles), std::end(KeyFilePEMTitles),
+                                   [&](const char* known) { return vcl::SameText(title, known); });
+    if (!known) Error(sRSAKeyPairImportPEMError, {FileName});
+    ImportKeyPair(text, FileName);
 }
 
 // ---- Limits -----------------------------------------------------------------------------------------

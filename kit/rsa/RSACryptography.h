@@ -22,6 +22,9 @@ namespace kx {
 inline constexpr char sRSAMustHavePrimeGen[] =
     "RSA must have PrimeGenerator component property assigned to generate keys";
 inline constexpr char sRSAKeyPairImportPEMError[] = "File does not contain RSA key pair: '%s'";
+inline constexpr char sRSAEncryptedKeyFile[] =
+    "Encrypted key files are not supported: '%s'. Decrypt the key first, for example with "
+    "'openssl pkey -in encrypted.pem -out plain.pem' ('openssl rsa' for a traditional RSA PEM)";
 inline constexpr char sRSAKeySizeOutOfRange[] = "RSA key size of %d bytes is out of range: must be 1 to %d bytes";
 inline constexpr char sRSAEvenPublicExp[] = "RSA public exponent %d is even: it has no inverse for any key";
 inline constexpr char sRSANoKeyPair[] = "%s has no RSA key pair to export";
@@ -65,6 +68,9 @@ public:
     bool TestKeyPair();
 
     // ---- Key-pair files: the moduli must be equal as numbers, else ErrorCipher ----------------------
+    // Import also reads an unencrypted PKCS #8 "PRIVATE KEY" holding an RSA key, and a
+    // SubjectPublicKeyInfo "PUBLIC KEY", which sets the public key alone; an encrypted key raises
+    // sRSAEncryptedKeyFile. Export writes the PKCS #1 key pair.
     void ExportKeyPairToDER(const String& FileName);
     void ImportKeyPairFromDER(const String& FileName);
     void ExportKeyPairToPEM(const String& FileName);
@@ -188,7 +194,7 @@ private:
 
     // The key-pair DER of the current keys, after the checks that the export needs.
     String KeyPairBitStr();
-    void ImportKeyPair(const String& BitStr);
+    void ImportKeyPair(const String& DER, const String& FileName);
 
     TBlindingHook FOnBlindingFactor;
     TNotifyEvent FOnChangeSeed, FOnChangeScheme, FOnChangeEncodingParam, FOnChangeSmallPubExp;

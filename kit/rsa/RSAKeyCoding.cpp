@@ -4,6 +4,7 @@
 #include "KXDER.h"
 #include "KXGtMath.h"
 #include "KXUtils.h"
+#include "ObjectIDs.h"
 
 namespace kx {
 
@@ -27,14 +28,57 @@ String RSAKeyToBitStr(const String& ModulusHex, const String& ExponentHex) {
     return root.GetDERCode();
 }
 
+namespace {
+
+bool IsUniversal(const TDerNode* Node, int32_t Tag) {
+    return Node->GetTagClass() == kx::DerClassUniversal && Node->GetTag() == Tag;
+}
+
+// SubjectPublicKeyInfo: an AlgorithmIdentifier SEQUENCE, then the key in a BIT STRING.
+bool IsPublicKeyInfo(const TDerNode& Root) {
+    return Root.GetChildCount() == 2 && IsUniversal(Root.GetChild(0), DerTagSequence) &&
+           Root.GetChild(0)->GetConstructed() && IsUniversal(Root.GetChild(1), DerTagBitString);
+}
+
+}  // namespace
+
 void BitStrToRSAKey(const String& BitStr, String& ModulusHex, String& ExponentHex) {
     ModulusHex.clear();
     ExponentHex.clear();
     if (BitStr.empty()) return;
     TDerNode root;
     root.SetDERCode(BitStr);
+    if (IsPublicKeyInfo(root)) root.SetDERCode(root.GetChild(1)->GetBitVal());
     ModulusHex = root.GetChild(0)->GetIntVal();
     ExponentHex = root.GetChild(1)->GetIntVal();
+}
+
+String RSAKeyOfKeyFile(const String& DER, TRSAKeyFileKind& Kind) {
+    Kind = TRSAKeyFileKind::KeyPair;
+    if (DER.empty()) return DER;
+    TDerNode root;
+    root.SetDERCode(DER);
+    if (IsPublicKeyInfo(root)) {
+        Kind = TRSAKeyFileKind::PublicKey;
+        return root.GetChild(1)->GetBitVal();
+    }
+    const int32_t count = root.GetChildCount();
+    // EncryptedPrivateKeyInfo: the encryption AlgorithmIdentifier, then the encrypted OCTET STRING.
+    if (count == 2 && IsUniversal(root.GetChild(0), DerTagSequence) &&
+        IsUniversal(root.GetChild(1), DerTagOctetString)) {
+        Kind = TRSAKeyFileKind::Encrypted;
+        return String();
+    }
+    // PrivateKeyInfo: version, AlgorithmIdentifier, the algorithm's key in an OCTET STRING, then
+    // optional attributes.
+    if (count < 3 || !IsUniversal(root.GetChild(1), DerTagSequence) || root.GetChild(1)->GetChildCount() == 0 ||
+        !IsUniversal(root.GetChild(2), DerTagOctetString))
+        return DER;
+    if (root.GetChild(1)->GetChild(0)->GetOIDVal() != OIDRSAEncryption) {
+        Kind = TRSAKeyFileKind::OtherAlgorithm;
+        return String();
+    }
+    return root.GetChild(2)->GetOctVal();
 }
 
 namespace {

@@ -19,7 +19,16 @@ String MinimalIntegerHex(const String& NumberHex);
 // The key bit value; the empty string when both numbers are empty.
 String RSAKeyToBitStr(const String& ModulusHex, const String& ExponentHex);
 // The first two INTEGER contents of a key bit value, upper-case hex; both empty for an empty value.
+// A SubjectPublicKeyInfo reads as the key bit value it holds.
 void BitStrToRSAKey(const String& BitStr, String& ModulusHex, String& ExponentHex);
+
+// What a key file holds, as told by its structure.
+enum class TRSAKeyFileKind { KeyPair, PublicKey, Encrypted, OtherAlgorithm };
+// The RSA structure of a key file's DER: the RSAPrivateKey inside an unencrypted PKCS #8
+// PrivateKeyInfo, the key bit value inside a SubjectPublicKeyInfo, and any other DER as it stands
+// (a PKCS #1 key pair). An EncryptedPrivateKeyInfo, or a PrivateKeyInfo of another algorithm, gives
+// the empty string and says so in Kind.
+String RSAKeyOfKeyFile(const String& DER, TRSAKeyFileKind& Kind);
 // The key-pair DER: version 0, n, e, d, p, q, then d mod (p-1) and d mod (q-1) when d and the
 // prime are given, and q^-1 mod p when both primes are; the empty string when all five are empty.
 String RSAKeyPairToBitStr(const String& NHex, const String& EHex, const String& DHex, const String& PHex,
