@@ -41,6 +41,13 @@ protected:
     }
 
     static std::string File(const char* name) { return Folder->File(name); }
+    // Imports the named file through the entry point its extension calls for.
+    static void Import(TRSAProbe& rsa, const char* name) {
+        if (std::string(name).ends_with(".pem"))
+            rsa.ImportKeyPairFromPEM(File(name));
+        else
+            rsa.ImportKeyPairFromDER(File(name));
+    }
 
     static inline std::unique_ptr<kxtest::TScratchFolder> Folder;
     static inline PKey Key;
@@ -55,10 +62,7 @@ TEST_F(RSAKeyFiles, PrivateKeyFilesImportWithOpenSSLsNumbers) {
     for (const char* name : {"key.pem", "key.der"}) {
         SCOPED_TRACE(name);
         TRSAProbe rsa(nullptr);
-        if (std::string(name).ends_with(".pem"))
-            rsa.ImportKeyPairFromPEM(File(name));
-        else
-            rsa.ImportKeyPairFromDER(File(name));
+        Import(rsa, name);
         ExpectSameNumbers(Key.get(), rsa);
         EXPECT_TRUE(rsa.TestKeyPair());
         // Exports keep the PKCS #1 key pair, which OpenSSL reads as the same key.
@@ -82,10 +86,7 @@ TEST_F(RSAKeyFiles, PublicKeyFilesImportWithOpenSSLsNumbers) {
     for (const char* name : {"pub.pem", "pub.der"}) {
         SCOPED_TRACE(name);
         TRSAProbe rsa(nullptr);
-        if (std::string(name).ends_with(".pem"))
-            rsa.ImportKeyPairFromPEM(File(name));
-        else
-            rsa.ImportKeyPairFromDER(File(name));
+        Import(rsa, name);
         EXPECT_EQ(NumberHex(rsa.KeyNPub()), n);
         EXPECT_EQ(NumberHex(rsa.KeyE()), e);
         EXPECT_EQ(rsa.GetPrivateKeyBitValue(), "");
@@ -114,14 +115,8 @@ TEST_F(RSAKeyFiles, EncryptedAndForeignKeysAreRefusedClearly) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::string file = File(c.name);
-        auto import = [&] {
-            if (std::string(c.name).ends_with(".pem"))
-                RSA->ImportKeyPairFromPEM(file);
-            else
-                RSA->ImportKeyPairFromDER(file);
-        };
-        EXPECT_EQ(kxtest::ErrorText<ErrorCipher>(import), vcl::Format(c.message, {String(file)}));
+        EXPECT_EQ(kxtest::ErrorText<ErrorCipher>([&] { Import(*RSA, c.name); }),
+                  vcl::Format(c.message, {String(File(c.name))}));
         EXPECT_EQ(RSA->GetPublicKeyBitValue(), "");
     }
 }
