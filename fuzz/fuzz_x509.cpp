@@ -17,9 +17,9 @@ namespace {
 // one input stays fast.
 constexpr size_t MaxVerifiedKeyHex = 2 * 160;
 
-// Whether every identifier the certificate holds can be written: an OID of a single sub-identifier
-// reads as two arcs ("2.5"), and OIDStrToHexStr wants three, so such a certificate loads but writes
-// the identifier empty; an arc above 2147483647 is refused by the writer with a conversion error.
+// Whether every identifier the certificate holds could also be written anew: an OID of a single
+// sub-identifier reads as two arcs ("2.5"), which OIDStrToHexStr does not encode, and an arc above
+// 2147483647 is refused with a conversion error. Unedited, they are written from the octets read.
 bool IdentifiersWritable(const TKX_X509Certificate& Cert) try {
     for (const String& oid : {Cert.GetSignature(), Cert.GetSignatureAlgorithm(), Cert.GetPublicKeyAlgorithm()})
         if (!IsOIDStr(oid)) return false;

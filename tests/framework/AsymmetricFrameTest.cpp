@@ -260,7 +260,9 @@ TEST_F(AsymmetricFrame, DigestMapLookupsGoBothWays) {
         EXPECT_EQ(RSA->GetSignatureByDigestOID(c.digest), c.signature);
         EXPECT_EQ(RSA->GetDigestOIDBySignature(c.signature), c.digest);
     }
-    EXPECT_EQ(RSA->GetSignatureByDigestOID("1.3.14.3.2.26"), "");
+    // The standard SHA-1 identifier leads to the same algorithm, which leads back to the kit's own.
+    EXPECT_EQ(RSA->GetSignatureByDigestOID("1.3.14.3.2.26"), "1.2.840.113549.1.1.5");
+    EXPECT_EQ(RSA->GetSignatureByDigestOID("1.3.36.3.2.1"), "");
     EXPECT_EQ(RSA->GetDigestOIDBySignature("1.2.840.113549.1.1.11"), "");
     EXPECT_EQ(RSA->GetSignatureByDigestOID(""), "");
     EXPECT_EQ(RSA->GetDigestOIDBySignature(""), "");
