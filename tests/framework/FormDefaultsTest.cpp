@@ -1,5 +1,6 @@
 // Form files keep what a user set even where it equals no declared default: every published value
-// of every component, once cleared to its empty or zero form, comes back from a write and a read.
+// of every component, once cleared to its empty or zero form, comes back from a write and a read, and
+// so does every choice listed for the values whose default is not empty or zero.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -40,7 +41,7 @@ bool IsPlainValue(const vcl::TPropInfo& p) {
     }
 }
 
-bool IsOrdinal(const vcl::TPropInfo& p) { return p.SetOrd != nullptr; }
+bool IsOrdinal(const vcl::TPropInfo& p) { return p.GetOrd != nullptr; }
 
 // Sets a plain value from its text: a list's lines joined by CR LF, a switch or an enumeration by
 // name or number, a number in decimal. Raises what the component raises for a value it refuses.
@@ -113,7 +114,7 @@ const TChoices kChoices[] = {
     {"TKX_DERComponent", "PEMTitle", {"", "CERTIFICATE", "X509 CERTIFICATE"}},
     // Not written as themselves: DERCode carries them.
     {"TKX_X509Certificate", "Version", {"0", "1", "2", "3"}},
-    {"TKX_X509Certificate", "PublicKeyAlgorithm", {"1.2.840.113549.1.1.1", "1.2.840.10040.4.1"}},
+    {"TKX_X509Certificate", "PublicKeyAlgorithm", {"", "1.2.840.113549.1.1.1", "1.2.840.10040.4.1"}},
     // A certificate whose inner and outer algorithms differ is refused when read.
     {"TKX_X509Certificate", "Signature", {"", "1.2.840.113549.1.1.4", "1.2.840.113549.1.1.5"}, "SignatureAlgorithm"},
     {"TKX_X509Certificate", "SignatureAlgorithm", {"", "1.2.840.113549.1.1.4", "1.2.840.113549.1.1.5"}, "Signature"},
