@@ -5,6 +5,9 @@
 // - an OAEP block, once unmasked, is exactly what the encoder writes for the data it yields with the
 //   seed it held;
 // - a signature block yields a digest that survives being framed again by the kit.
+// The same octets are also encoded as data by the scheme's encoder, with random octets taken from the
+// input (zeros included, so that the v1.5 encoder has to draw again), and decode back to themselves;
+// a block one octet too small is refused and left untouched, and the OAEP mask undoes itself.
 // Input: one mode octet; for OAEP one octet of label length and the label; then the block.
 #include <algorithm>
 #include <array>
@@ -82,6 +85,76 @@ void DecodeSignatureBlock(const std::vector<uint8_t>& Block) {
             "a digest read from a signature block reads the same from the kit's own block");
 }
 
+// Random octets for the encoders: the input's octets in turn, then a fixed non-zero octet.
+TPaddingRandom InputRandom(const std::vector<uint8_t>& Octets) {
+    return [&Octets, next = size_t(0)](uint8_t* Buffer, uint32_t Count) mutable {
+        for (uint32_t i = 0; i < Count; ++i) Buffer[i] = next < Octets.size() ? Octets[next++] : 0xA5;
+    };
+}
+
+// The block size for data of Size octets that needs Overhead octets: the least that fits, plus up to
+// 31 more chosen by the data.
+uint32_t BlockSizeFor(const std::vector<uint8_t>& Data, uint32_t Overhead) {
+    return static_cast<uint32_t>(Data.size()) + Overhead + (Data.empty() ? 0 : Data.back() % 32);
+}
+
+void EncodeEncryptionBlock(const std::vector<uint8_t>& Data) {
+    const auto size = static_cast<uint32_t>(Data.size());
+    std::vector<uint8_t> untouched(size + 9, 0x77);
+    Require(!EmeEncodePkcs1(Data.data(), size, size + 9, InputRandom(Data), untouched.data()) &&
+                untouched == std::vector<uint8_t>(size + 9, 0x77),
+            "a v1.5 block without room for 8 padding octets is refused and left untouched");
+    const uint32_t m = BlockSizeFor(Data, 10);
+    std::vector<uint8_t> block(m);
+    Require(EmeEncodePkcs1(Data.data(), size, m, InputRandom(Data), block.data()), "a v1.5 block with room encodes");
+    Require(std::find(block.begin() + 1, block.begin() + (m - size - 1), 0) == block.begin() + (m - size - 1),
+            "v1.5 padding octets are all non-zero");
+    uint32_t length = 0;
+    uint8_t* data = nullptr;
+    Require(EmeDecodePkcs1(block.data(), m, length, data) && length == size &&
+                std::equal(Data.begin(), Data.end(), data),
+            "a v1.5 block decodes to the data encoded");
+}
+
+void EncodeOaepBlock(const std::vector<uint8_t>& Data, const TPaddingDigest& Digest,
+                     const std::vector<uint8_t>& Label) {
+    const auto size = static_cast<uint32_t>(Data.size());
+    const auto labelLen = static_cast<uint32_t>(Label.size());
+    const uint32_t least = size + 2 * Digest.Length + 1;
+    std::vector<uint8_t> untouched(least - 1, 0x77);
+    Require(!EmeEncodeOaep(Data.data(), size, least - 1, Label.data(), labelLen, Digest, InputRandom(Data),
+                           untouched.data()) &&
+                untouched == std::vector<uint8_t>(least - 1, 0x77),
+            "an OAEP block without room is refused and left untouched");
+    const uint32_t m = BlockSizeFor(Data, 2 * Digest.Length + 1);
+    std::vector<uint8_t> block(m);
+    Require(EmeEncodeOaep(Data.data(), size, m, Label.data(), labelLen, Digest, InputRandom(Data), block.data()),
+            "an OAEP block with room encodes");
+    // The mask is its own inverse.
+    std::vector<uint8_t> masked = block;
+    GenerateAndXorMask(Label.data(), labelLen, m, Digest, masked.data());
+    GenerateAndXorMask(Label.data(), labelLen, m, Digest, masked.data());
+    Require(masked == block, "an MGF1 mask applied twice gives the octets back");
+    uint32_t length = 0;
+    uint8_t* data = nullptr;
+    Require(EmeDecodeOaep(block.data(), m, Label.data(), labelLen, Digest, length, data) && length == size &&
+                std::equal(Data.begin(), Data.end(), data),
+            "an OAEP block decodes to the data encoded under the same label");
+}
+
+void EncodeSignatureBlock(const std::vector<uint8_t>& Info) {
+    const String info(Info.begin(), Info.end());
+    const auto size = static_cast<uint32_t>(Info.size());
+    Require(EmsaEncodePkcs1(info, size + 1).empty(), "a signature block without room is empty");
+    const uint32_t m = BlockSizeFor(Info, 2);
+    const String block = EmsaEncodePkcs1(info, m);
+    const size_t run = m - size - 2;
+    Require(block.size() == m && block[0] == char(RSA_EMSA_PKCS1_BEGIN) &&
+                block.find_first_not_of(char(RSA_EMSA_PKCS1_PADC), 1) == run + 1 &&
+                block[run + 1] == char(RSA_EMSA_PKCS1_END) && block.compare(run + 2, size, info) == 0,
+            "a signature block is 01h, FFh octets, 00h and the info");
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
@@ -93,9 +166,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
     ++Data;
     --Size;
     if (mode == 0) {
-        DecodeEncryptionBlock(std::vector<uint8_t>(Data, Data + Size));
+        const std::vector<uint8_t> octets(Data, Data + Size);
+        DecodeEncryptionBlock(octets);
+        EncodeEncryptionBlock(octets);
     } else if (mode == 3) {
-        DecodeSignatureBlock(std::vector<uint8_t>(Data, Data + Size));
+        const std::vector<uint8_t> octets(Data, Data + Size);
+        DecodeSignatureBlock(octets);
+        EncodeSignatureBlock(octets);
     } else {
         size_t labelLen = 0;
         if (Size > 0) {
@@ -104,7 +181,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
             --Size;
         }
         const std::vector<uint8_t> label(Data, Data + labelLen);
-        DecodeOaepBlock(std::vector<uint8_t>(Data + labelLen, Data + Size), mode == 1 ? sha1 : md5, label);
+        const std::vector<uint8_t> octets(Data + labelLen, Data + Size);
+        DecodeOaepBlock(octets, mode == 1 ? sha1 : md5, label);
+        EncodeOaepBlock(octets, mode == 1 ? sha1 : md5, label);
     }
     return 0;
 }

@@ -1,8 +1,12 @@
 // Form files keep what a user set even where it equals no declared default: every published value
-// of every component, once cleared to its empty or zero form, comes back from a write and a read.
+// of every component, once cleared to its empty or zero form, comes back from a write and a read, and
+// so does every choice listed for the values whose default is not empty or zero.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <memory>
+#include <vector>
 
 #include "FormFiles.h"
 #include "KXCryptoComp.h"
@@ -37,22 +41,32 @@ bool IsPlainValue(const vcl::TPropInfo& p) {
     }
 }
 
+bool IsOrdinal(const vcl::TPropInfo& p) { return p.GetOrd != nullptr; }
+
+// Sets a plain value from its text: a list's lines joined by CR LF, a switch or an enumeration by
+// name or number, a number in decimal. Raises what the component raises for a value it refuses.
+void SetValue(vcl::TObject* instance, const vcl::TPropInfo& p, const String& text) {
+    if (p.Kind == vcl::pkString) {
+        p.SetStr(instance, text);
+    } else if (p.Kind == vcl::pkStrings) {
+        dynamic_cast<vcl::TStrings*>(p.GetObject(instance))->SetText(text);
+    } else {
+        const int named = vcl::GetEnumValue(p, text);
+        p.SetOrd(instance, named >= 0 ? named : vcl::StrToInt64(text));
+    }
+}
+
 // Sets a plain value to its empty or zero form; false where the component refuses it.
 bool Clear(vcl::TComponent* component, const vcl::TPropInfo& p) {
     try {
-        if (p.Kind == vcl::pkString)
-            p.SetStr(component, "");
-        else if (p.Kind == vcl::pkStrings)
-            dynamic_cast<vcl::TStrings*>(p.GetObject(component))->Clear();
-        else
-            p.SetOrd(component, 0);
+        SetValue(component, p, IsOrdinal(p) ? "0" : "");
         return true;
     } catch (const vcl::Exception&) {
         return false;
     }
 }
 
-String Value(vcl::TComponent* component, const vcl::TPropInfo& p) {
+String Value(vcl::TObject* component, const vcl::TPropInfo& p) {
     switch (p.Kind) {
         case vcl::pkString:
             return p.GetStr(component);
@@ -61,6 +75,86 @@ String Value(vcl::TComponent* component, const vcl::TPropInfo& p) {
         default:
             return vcl::IntToStr(p.GetOrd(component));
     }
+}
+
+// The values a user may choose for each published value whose default is not empty or zero, and for
+// every enumeration and switch, the empty and zero ones among them. An entry holds for its class and
+// every class derived from it; a list's lines are joined by CR LF. Where a value only makes sense
+// together with another property, Companion is set to the same value first.
+struct TChoices {
+    const char* ClassName;
+    const char* Property;
+    std::vector<String> Values;
+    const char* Companion = nullptr;
+};
+
+const String kDefaultSigningMap =
+    "1.2.840.113549.2.2=1.2.840.113549.1.1.2\r\n1.2.840.113549.2.4=1.2.840.113549.1.1.3\r\n"
+    "1.2.840.113549.2.5=1.2.840.113549.1.1.4\r\n1.2.840.113549.2.7=1.2.840.113549.1.1.5";
+
+const TChoices kChoices[] = {
+    {"TKX_Component", "ObjectID", {"", "1.2.840.113549.1.1.1", "1.2.840.113549.2.2", "1.2.840.113549.2.7", "1.3.14.3.2.26", "1.2.3.4"}},
+    {"TKX_Cryptography", "CipherInPlace", {"False", "True"}},
+    {"TKX_SymmCryptography", "CipherMode", {"cmECB", "cmCBC", "cmCFB", "cmOFB"}},
+    {"TKX_DESCryptography", "CipherMask", {"0", "1", "5", "7", "4294967295"}},
+    {"TKX_DESCryptography", "CipherMaskText", {"", "D", "EDE", "DDD", "EEEE"}},
+    {"TKX_DESCryptography", "CipherQuant", {"0", "1", "2", "3", "32", "33"}},
+    {"TKX_RC2Cryptography", "EffectiveBits", {"0", "39", "40", "64", "128", "1024"}},
+    {"TKX_RC5Cryptography", "NumRounds", {"0", "11", "12", "16", "31", "32"}},
+    {"TKX_SaferCryptography", "NumRounds", {"0", "5", "6", "8", "13", "14"}},
+    {"TKX_SaferCryptography", "UseSaferSK", {"False", "True"}},
+    {"TKX_Coding", "CodeInPlace", {"False", "True"}},
+    {"TKX_DigestMDX", "Version", {"dgMD2", "dgMD4", "dgMD5"}},
+    {"TKX_AsymCryptography", "SignatureAlgorithm", {"", "1.2.840.113549.1.1.4", "1.2.840.113549.1.1.5"}},
+    {"TKX_AsymCryptography", "SigningDigestMap",
+     {"", "1.2.840.113549.2.5=1.2.840.113549.1.1.4", kDefaultSigningMap,
+      "1.3.14.3.2.26=1.2.840.113549.1.1.5\r\n1.2.840.113549.2.5=1.2.840.113549.1.1.4"}},
+    {"TKX_RSACryptography", "EncryptionScheme", {"esPkcs1", "esOaep", "esPlain"}},
+    {"TKX_RSACryptography", "SmallPublicExp", {"0", "3", "65537", "-1"}},
+    {"TKX_DERComponent", "PEMTitle", {"", "CERTIFICATE", "X509 CERTIFICATE"}},
+    // Not written as themselves: DERCode carries them.
+    {"TKX_X509Certificate", "Version", {"0", "1", "2", "3"}},
+    {"TKX_X509Certificate", "PublicKeyAlgorithm", {"", "1.2.840.113549.1.1.1", "1.2.840.10040.4.1"}},
+    // A certificate whose inner and outer algorithms differ is refused when read.
+    {"TKX_X509Certificate", "Signature", {"", "1.2.840.113549.1.1.4", "1.2.840.113549.1.1.5"}, "SignatureAlgorithm"},
+    {"TKX_X509Certificate", "SignatureAlgorithm", {"", "1.2.840.113549.1.1.4", "1.2.840.113549.1.1.5"}, "Signature"},
+};
+
+// Published values with a default that no form holds as such: the About texts are the kit's own and
+// never written, and a certificate's DERCode is the whole of its fields, chosen above.
+const char* const kNeverChosen[] = {
+    "About.Title", "About.CompanyName", "About.ProductName", "About.Version", "About.Period", "About.URL",
+    "About.EMail", "DERCode",
+};
+
+// By name: the abstract frames are not in the class registry.
+bool DerivesFrom(const vcl::TClassInfo& info, const char* className) {
+    for (const vcl::TClassInfo* c = &info; c != nullptr; c = c->Parent)
+        if (c->Name == className) return true;
+    return false;
+}
+
+bool HasChoices(const vcl::TClassInfo& info, const String& path) {
+    for (const TChoices& c : kChoices)
+        if (c.Property == path && DerivesFrom(info, c.ClassName)) return true;
+    return std::find(std::begin(kNeverChosen), std::end(kNeverChosen), path) != std::end(kNeverChosen);
+}
+
+// Calls Visit(path, instance, property) for every plain value of Instance and of its sub-objects.
+template <class F>
+void ForEachPlainValue(vcl::TObject* instance, const String& prefix, F&& visit) {
+    for (const vcl::TPropInfo* p : instance->ClassInfo().AllProperties()) {
+        if (p->Kind == vcl::pkSubObject) {
+            if (vcl::TObject* sub = p->GetObject(instance)) ForEachPlainValue(sub, prefix + p->Name + ".", visit);
+        } else if (IsPlainValue(*p)) {
+            visit(prefix + p->Name, instance, *p);
+        }
+    }
+}
+
+bool IsEmptyOrZero(vcl::TObject* instance, const vcl::TPropInfo& p) {
+    const String value = Value(instance, p);
+    return value.empty() || (IsOrdinal(p) && value == "0");
 }
 
 // The root's copy of the component after a write and a read.
@@ -116,4 +210,48 @@ TEST(FormDefaults, AClearedSigningMapStaysEmpty) {
     ASSERT_NE(copy, nullptr);
     EXPECT_EQ(copy->GetSigningDigestMap()->GetCount(), 0) << written;
     EXPECT_EQ(vcl::WriteComponentText(copy), written);
+}
+
+TEST(FormDefaults, EveryValueWithADefaultHasItsChoices) {
+    RegisterComponentClasses();
+    for (const char* className : kComponentClasses) {
+        const vcl::TClassInfo& info = vcl::FindClass(className);
+        std::unique_ptr<vcl::TComponent> fresh(info.Create(nullptr));
+        ForEachPlainValue(fresh.get(), "", [&](const String& path, vcl::TObject* instance, const vcl::TPropInfo& p) {
+            if (path == "Name" || IsEmptyOrZero(instance, p)) return;
+            EXPECT_TRUE(HasChoices(info, path))
+                << className << "." << path << " starts as '" << Value(instance, p) << "' and has no choices";
+        });
+    }
+}
+
+TEST(FormDefaults, EveryChoiceSurvivesAWriteAndARead) {
+    RegisterComponentClasses();
+    int checked = 0;
+    for (const char* className : kComponentClasses) {
+        const vcl::TClassInfo& info = vcl::FindClass(className);
+        for (const TChoices& choices : kChoices) {
+            if (!DerivesFrom(info, choices.ClassName)) continue;
+            const vcl::TPropInfo* p = info.FindProperty(choices.Property);
+            ASSERT_NE(p, nullptr) << className << "." << choices.Property;
+            for (const String& choice : choices.Values) {
+                SCOPED_TRACE(String(className) + "." + choices.Property + " = '" + choice + "'");
+                vcl::TComponent root(nullptr);
+                root.SetName("Root");
+                vcl::TComponent* component = info.Create(&root);
+                component->SetName("C1");
+                if (choices.Companion != nullptr) SetValue(component, *info.FindProperty(choices.Companion), choice);
+                SetValue(component, *p, choice);
+                const String written = vcl::WriteComponentText(&root);
+
+                auto copy = RoundTrip(&root);
+                vcl::TComponent* read = copy->FindComponent("C1");
+                ASSERT_NE(read, nullptr) << written;
+                EXPECT_EQ(Value(read, *p), Value(component, *p)) << written;
+                EXPECT_EQ(vcl::WriteComponentText(copy.get()), written);
+                ++checked;
+            }
+        }
+    }
+    EXPECT_GE(checked, 100);  // every class reached its inherited choices as well as its own
 }
