@@ -4,10 +4,11 @@
 
 #include <QDialog>
 
-#include "Classes.h"
-#include "DesignRegistry.h"
-
 #include <functional>
+
+#include "Classes.h"
+#include "DesignIntf.h"
+#include "DesignRegistry.h"
 
 class QAbstractButton;
 class QTableWidget;
@@ -62,6 +63,23 @@ protected:
     // The first grid row whose trimmed first column is neither empty nor an object identifier:
     // switches to Page, says so, selects that cell and gives false. True when every row passes.
     static bool CheckOIDColumn(QTabWidget* Pages, QWidget* Page, QTableWidget* Grid);
+};
+
+// A string property typed without limit whose "..." opens a dialog.
+class TKX_DialogStrProperty : public dsgn::TStringProperty {
+public:
+    using TStringProperty::TStringProperty;
+    dsgn::TPropertyAttributes GetAttributes() const override { return dsgn::paDialog; }
+    int GetEditLimit() const override { return dsgn::kUnlimitedEditLimit; }
+};
+
+// A string-list property, not editable as text, whose "..." opens a dialog.
+class TKX_DialogListProperty : public dsgn::TClassProperty {
+public:
+    using TClassProperty::TClassProperty;
+    dsgn::TPropertyAttributes GetAttributes() const override {
+        return TClassProperty::GetAttributes() | dsgn::paDialog;
+    }
 };
 
 // Runs Dialog (one with AssignFieldList and ExtractFieldList) on Editor's string list and, on OK,

@@ -42,10 +42,9 @@ private:
 };
 
 // Typed text stored unchecked (13 characters at most); "..." opens the date and time dialog.
-class TKX_X509DateTimeProperty : public dsgn::TStringProperty {
+class TKX_X509DateTimeProperty : public TKX_DialogStrProperty {
 public:
-    using TStringProperty::TStringProperty;
-    dsgn::TPropertyAttributes GetAttributes() const override { return dsgn::paDialog; }
+    using TKX_DialogStrProperty::TKX_DialogStrProperty;
     int GetEditLimit() const override { return 13; }
     void Edit() override;
 };

@@ -45,11 +45,9 @@ private:
 };
 
 // Typed text is stored unchecked; "..." opens the hex string dialog.
-class TKX_HexStrProperty : public dsgn::TStringProperty {
+class TKX_HexStrProperty : public TKX_DialogStrProperty {
 public:
-    using TStringProperty::TStringProperty;
-    dsgn::TPropertyAttributes GetAttributes() const override { return dsgn::paDialog; }
-    int GetEditLimit() const override { return dsgn::kUnlimitedEditLimit; }
+    using TKX_DialogStrProperty::TKX_DialogStrProperty;
     void Edit() override;
 };
 

@@ -37,12 +37,9 @@ private:
 };
 
 // "..." opens the name dialog and writes back a new list on OK.
-class TKX_RDNListProperty : public dsgn::TClassProperty {
+class TKX_RDNListProperty : public TKX_DialogListProperty {
 public:
-    using TClassProperty::TClassProperty;
-    dsgn::TPropertyAttributes GetAttributes() const override {
-        return TClassProperty::GetAttributes() | dsgn::paDialog;
-    }
+    using TKX_DialogListProperty::TKX_DialogListProperty;
     void Edit() override;
 };
 

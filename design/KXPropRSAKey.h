@@ -44,21 +44,17 @@ private:
 
 // The RSA component's PublicKeyBitValue / PrivateKeyBitValue: typed text stored unchecked, "..."
 // opens the key dialog in the mode the property's name gives.
-class TKX_RSAKeyProperty : public dsgn::TStringProperty {
+class TKX_RSAKeyProperty : public TKX_DialogStrProperty {
 public:
-    using TStringProperty::TStringProperty;
-    dsgn::TPropertyAttributes GetAttributes() const override { return dsgn::paDialog; }
-    int GetEditLimit() const override { return dsgn::kUnlimitedEditLimit; }
+    using TKX_DialogStrProperty::TKX_DialogStrProperty;
     void Edit() override;
 };
 
 // The certificate's public key: "..." opens the key dialog in public-key mode when the
 // certificate's algorithm is RSA, and otherwise says the algorithm is not supported.
-class TKX_X509PublicKeyProperty : public dsgn::TStringProperty {
+class TKX_X509PublicKeyProperty : public TKX_DialogStrProperty {
 public:
-    using TStringProperty::TStringProperty;
-    dsgn::TPropertyAttributes GetAttributes() const override { return dsgn::paDialog; }
-    int GetEditLimit() const override { return dsgn::kUnlimitedEditLimit; }
+    using TKX_DialogStrProperty::TKX_DialogStrProperty;
     void Edit() override;
     void EditRSA();
 };

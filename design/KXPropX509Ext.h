@@ -40,12 +40,9 @@ private:
 };
 
 // "..." opens the extensions dialog and writes back a new list on OK.
-class TKX_X509ExtProperty : public dsgn::TClassProperty {
+class TKX_X509ExtProperty : public TKX_DialogListProperty {
 public:
-    using TClassProperty::TClassProperty;
-    dsgn::TPropertyAttributes GetAttributes() const override {
-        return TClassProperty::GetAttributes() | dsgn::paDialog;
-    }
+    using TKX_DialogListProperty::TKX_DialogListProperty;
     void Edit() override;
 };
 
