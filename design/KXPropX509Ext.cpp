@@ -17,7 +17,7 @@ TKX_X509ExtDialog::TKX_X509ExtDialog(dsgn::TDesignRegistry& Designer, QWidget* P
     : TKX_EditDialog(Parent), ui(std::make_unique<Ui::TKX_X509ExtDialog>()), FDesigner(Designer) {
     ui->setupUi(this);
     ui->GridExt->setHorizontalHeaderLabels({"Object ID", "Value", "Critical"});
-    ui->GridExt->horizontalHeader()->setStretchLastSection(true);
+    ui->GridExt->horizontalHeader()->setSectionResizeMode(kValueColumn, QHeaderView::Stretch);
     // The two helpers float over the grid's cells instead of taking room in the page.
     for (QWidget* helper : {static_cast<QWidget*>(ui->BtnEditValue), static_cast<QWidget*>(ui->ComboCritical)}) {
         ui->TabExtensionsLayout->removeWidget(helper);
