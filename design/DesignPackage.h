@@ -21,7 +21,8 @@ inline constexpr char kPackageEntryPoint[] = "KXDesignPackageRegister";
 using TPackageEntryPoint = void (*)(TDesignRegistry* Host);
 
 // Loads the shared library at Path and calls its entry point on Registry. The library stays loaded
-// for the rest of the process: the registrations run its code. Raises vcl::EInOutError naming the
+// for the rest of the process: the registrations run its code. Registry must outlive every use of
+// the package's editors, whose message boxes it shows. Raises vcl::EInOutError naming the
 // library when it cannot be loaded or has no entry point.
 void LoadPackage(const String& Path, TDesignRegistry& Registry);
 
