@@ -28,7 +28,8 @@ TKX_X509ExtDialog::TKX_X509ExtDialog(dsgn::TDesignRegistry& Designer, QWidget* P
             [this](int row, int column) { SelectCell(row, column); });
     OnClick(ui->BtnEditValue, [this] { EditValueClick(); });
     connect(ui->ComboCritical, &QComboBox::activated, this, [this] {
-        SetCellText(ui->GridExt, ui->GridExt->currentRow(), kCriticalColumn, kxqt::FromQ(ui->ComboCritical->currentText()));
+        const String word = kxqt::FromQ(ui->ComboCritical->currentText());
+        SetCellText(ui->GridExt, ui->GridExt->currentRow(), kCriticalColumn, word);
     });
 }
 

@@ -20,7 +20,8 @@ using dsgn::PropertyEditorOf;
 template <class E>
 void RegisterEditor(dsgn::TDesignRegistry& Designer, const dsgn::TPropertyType& Type, const vcl::TClassInfo& Class,
                     std::initializer_list<const char*> Names, const char* EditorName) {
-    for (const char* name : Names) Designer.RegisterPropertyEditor(Type, &Class, name, EditorName, PropertyEditorOf<E>());
+    for (const char* name : Names)
+        Designer.RegisterPropertyEditor(Type, &Class, name, EditorName, PropertyEditorOf<E>());
 }
 
 }  // namespace

@@ -76,7 +76,8 @@ inline void OnNextDialog(std::function<void(QDialog&)> Action) {
         timer->deleteLater();
         // Focus checks need the dialog to be the active window, as a user's dialog is.
         dialog->activateWindow();
-        QTest::qWaitForWindowActive(dialog, 1000);
+        if (!QTest::qWaitForWindowActive(dialog, 1000))
+            qWarning("%s is not the active window", qPrintable(dialog->objectName()));
         Action(*dialog);
         if (dialog->isVisible()) dialog->reject();
     });

@@ -61,7 +61,8 @@ int main(int argc, char** argv) {
 
     TKX_RSAKeyDialog key(registry);
     key.setWindowTitle("RSA1.Public Key");
-    key.SetKeyBitValue(RSAKeyToBitStr("C0FFEE1122334455667788990011223344556677889900AABBCCDDEEFF0011223344", "010001"));
+    key.SetKeyBitValue(
+        RSAKeyToBitStr("C0FFEE1122334455667788990011223344556677889900AABBCCDDEEFF0011223344", "010001"));
     Shoot(key, dir, "RSAKeyDialog");
 
     TRSASignatureDialog signature;

@@ -118,7 +118,8 @@ private slots:
         SetMemo(d, "MemoModulus", "0F");
         QVERIFY(!PressOK(d));
         QCOMPARE(Child<QTabWidget>(d, "PageControl")->currentWidget()->objectName(), QString("TabExponent"));
-        QCOMPARE(boxes.Texts, std::vector<String>({"Invalid hex value of the modulus", "Invalid hex value of the exponent"}));
+        QCOMPARE(boxes.Texts,
+                 std::vector<String>({"Invalid hex value of the modulus", "Invalid hex value of the exponent"}));
     }
 
     // DER and PEM by extension, PEM only under the mode's title; other extensions do nothing.
@@ -219,11 +220,13 @@ private slots:
         Child<QLineEdit>(d, "EditOU")->clear();
         vcl::TStringList out;
         d.ExtractFieldList(&out);
-        QCOMPARE(out.GetText(), String("2.5.4.3=AB\r\n2.5.4.6=NL\r\n1.2.840.113549.1.9.1=a@b\r\n1.2.3.4=x\r\n2.5.4.12=Dr\r\n"));
+        QCOMPARE(out.GetText(),
+                 String("2.5.4.3=AB\r\n2.5.4.6=NL\r\n1.2.840.113549.1.9.1=a@b\r\n1.2.3.4=x\r\n2.5.4.12=Dr\r\n"));
         vcl::TStringList existing;
         existing.SetText("2.5.4.11=Old\n2.5.4.6=DE");
         d.ExtractFieldList(&existing);
-        QCOMPARE(existing.GetText(), String("2.5.4.6=NL\r\n2.5.4.3=AB\r\n1.2.840.113549.1.9.1=a@b\r\n1.2.3.4=x\r\n2.5.4.12=Dr\r\n"));
+        QCOMPARE(existing.GetText(),
+                 String("2.5.4.6=NL\r\n2.5.4.3=AB\r\n1.2.840.113549.1.9.1=a@b\r\n1.2.3.4=x\r\n2.5.4.12=Dr\r\n"));
 
         TBoxRecorder boxes;
         grid->setItem(3, 0, new QTableWidgetItem(" 1.2 "));
@@ -253,7 +256,8 @@ private slots:
                 QCOMPARE(Cell(d, "GridExt", row, column), expected[row][column]);
         vcl::TStringList out;
         d.ExtractFieldList(&out);
-        QCOMPARE(out.GetText(), String("2.5.29.19=30030101FFFF\r\n2.5.29.15=030207FF\r\n1.2.3=00\r\n2.5.29.14=0400\r\n"));
+        QCOMPARE(out.GetText(),
+                 String("2.5.29.19=30030101FFFF\r\n2.5.29.15=030207FF\r\n1.2.3=00\r\n2.5.29.14=0400\r\n"));
 
         // The helpers follow the current cell's column.
         auto* button = Child<QToolButton>(d, "BtnEditValue");
