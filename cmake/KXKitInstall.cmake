@@ -26,3 +26,15 @@ function(kx_install_kit Target Root)
   install(FILES ${CMAKE_CURRENT_BINARY_DIR}/KXKitConfig.cmake ${CMAKE_CURRENT_BINARY_DIR}/KXKitConfigVersion.cmake
     DESTINATION ${package_dir})
 endfunction()
+
+# Installs the design layer (KXKit::design, its headers beside the kit's) and the design-time
+# package (KXKit::CipherPack, a module a host loads at run time) into the same package.
+function(kx_install_design LayerTarget PackageTarget Root)
+  set_target_properties(${LayerTarget} PROPERTIES EXPORT_NAME design)
+  set_target_properties(${PackageTarget} PROPERTIES EXPORT_NAME CipherPack)
+  target_include_directories(${LayerTarget} INTERFACE $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}/kx>)
+  install(TARGETS ${LayerTarget} EXPORT KXKitTargets ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR})
+  install(TARGETS ${PackageTarget} EXPORT KXKitTargets LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR})
+  install(FILES ${Root}/DesignIntf.h ${Root}/DesignRegistry.h ${Root}/DesignPackage.h
+          DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/kx)
+endfunction()

@@ -7,6 +7,7 @@
 #include <QString>
 
 #include "Classes.h"
+#include "KXQtText.h"
 
 class QAbstractButton;
 class QPlainTextEdit;
@@ -16,21 +17,16 @@ namespace demo {
 
 using vcl::String;
 
-// Byte strings travel as Latin-1, so that every byte value shows as one character and comes back.
-QString ToQ(const String& S);
-String FromQ(const QString& S);
+using kxqt::FromQ;
+using kxqt::GetMemoHex;
+using kxqt::GetMemoLines;
+using kxqt::SetMemoHexLines;
+using kxqt::SetMemoLines;
+using kxqt::ToQ;
 
-// The memo's lines / the memo filled with Lines.
-void GetMemoLines(const QPlainTextEdit* Memo, vcl::TStrings* Lines);
-void SetMemoLines(QPlainTextEdit* Memo, vcl::TStrings* Lines);
 // The memo's text as bytes, every line followed by CR LF / the memo filled with Text split into lines.
 String GetMemoText(const QPlainTextEdit* Memo);
 void SetMemoText(QPlainTextEdit* Memo, const String& Text);
-
-// The memo's lines read as one hex string (spacing and line breaks do not matter) / HexStr shown
-// in the memo as lines of 16 bytes.
-String GetMemoHex(const QPlainTextEdit* Memo);
-void SetMemoHexLines(QPlainTextEdit* Memo, const String& HexStr);
 
 // Every line of Memos converted with Convert(line, no reverse), or none: a line that does not
 // convert raises before any memo changes.
