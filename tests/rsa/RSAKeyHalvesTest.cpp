@@ -45,19 +45,15 @@ struct Key {
 
 class RandomKeys {
 public:
-    explicit RandomKeys(unsigned long seed) {
-        gmp_randinit_mt(FState);
-        gmp_randseed_ui(FState, seed);
-    }
-    ~RandomKeys() { gmp_randclear(FState); }
+    explicit RandomKeys(unsigned long seed) : FRandom(seed) {}
 
     Key Make(int bits, long e) {
         Key k;
         mpz_set_si(k.e.get(), e);
         Mpz phi, t;
         do {
-            k.p = RandomPrime(FState, (bits + 1) / 2);
-            k.q = RandomPrime(FState, bits / 2);
+            k.p = RandomPrime(FRandom.state(), (bits + 1) / 2);
+            k.q = RandomPrime(FRandom.state(), bits / 2);
             mpz_sub_ui(phi.get(), k.p.get(), 1);
             mpz_sub_ui(t.get(), k.q.get(), 1);
             mpz_mul(phi.get(), phi.get(), t.get());
@@ -68,12 +64,12 @@ public:
 
     Mpz Below(const Mpz& bound) {
         Mpz z;
-        mpz_urandomm(z.get(), FState, bound.get());
+        mpz_urandomm(z.get(), FRandom.state(), bound.get());
         return z;
     }
 
 private:
-    gmp_randstate_t FState;
+    kx::test::RandomOperands FRandom;
 };
 
 Mpz PowMod(const Mpz& x, const Mpz& d, const Mpz& n) {
