@@ -102,5 +102,5 @@ void RegisterPowerMod(int bits) {
 }  // namespace
 
 void RegisterGiantBenchmarks() {
-    for (int bits : {1024, 2048, 4096}) RegisterPowerMod(bits);
+    for (int bits : {1024, 2048, 4096, 8192}) RegisterPowerMod(bits);
 }

@@ -1,6 +1,7 @@
 // RSA at 1024 and 2048 bits, the kit's component against OpenSSL's RSA functions on the same key:
 // PKCS #1 v1.5 encryption and decryption of one 32-byte block, SHA-1 signatures over 64 bytes and
-// their verification, and key generation with the public exponent 65537.
+// their verification, and key generation with the public exponent 65537. Decryption and signing
+// run twice for the kit: with the key's primes and with n and d alone ("no-primes").
 #include <openssl/bn.h>
 #include <openssl/objects.h>
 #include <openssl/rsa.h>
@@ -36,17 +37,19 @@ String BNHex(const BIGNUM* n) {
     return hex;
 }
 
-// The kit's component with OpenSSL's key loaded into both halves and SHA-1 linked for signing.
+// The kit's component with OpenSSL's key loaded into both halves, with or without its primes, and
+// SHA-1 linked for signing.
 struct KitRSA {
     vcl::TComponent owner{nullptr};
     kx::TKX_RSACryptography* rsa = new kx::TKX_RSACryptography(&owner);
     kx::TKX_DigestSHA1* sha1 = new kx::TKX_DigestSHA1(&owner);
     kx::TKX_PrimeGenerator* primes = new kx::TKX_PrimeGenerator(&owner);
 
-    explicit KitRSA(const RSA* key) {
+    KitRSA(const RSA* key, bool withPrimes) {
         rsa->SetName("RSA1");
         rsa->AssignPublicKey(BNHex(RSA_get0_n(key)), BNHex(RSA_get0_e(key)));
         rsa->AssignPrivateKey(BNHex(RSA_get0_n(key)), BNHex(RSA_get0_d(key)));
+        if (withPrimes) rsa->AssignPrimes(BNHex(RSA_get0_p(key)), BNHex(RSA_get0_q(key)));
         rsa->SetSigningDigest(sha1);
         rsa->SetPrimeGenerator(primes);
         rsa->SetSmallPublicExp(65537);
@@ -56,7 +59,8 @@ struct KitRSA {
 void RegisterRSA(int bits) {
     const std::string prefix = "RSA-" + std::to_string(bits) + "-";
     const RSAPtr key = GenerateOpenSSLKey(bits);
-    const auto kit = std::make_shared<KitRSA>(key.get());
+    const auto kit = std::make_shared<KitRSA>(key.get(), true);
+    const auto kitNoPrimes = std::make_shared<KitRSA>(key.get(), false);
     const auto message = std::make_shared<std::vector<uint8_t>>(kxbench::RandomBytes(32, 0x5A));
     const auto signed_data = std::make_shared<std::vector<uint8_t>>(kxbench::RandomBytes(64, 0x5B));
     const size_t k = static_cast<size_t>(RSA_size(key.get()));
@@ -94,16 +98,19 @@ void RegisterRSA(int bits) {
         RSA_public_encrypt(static_cast<int>(message->size()), message->data(), out.data(), key.get(), RSA_PKCS1_PADDING);
         benchmark::DoNotOptimize(out.data());
     });
-    kxbench::RegisterOperation(prefix + "decrypt", "kit", [kit, kitCipher] {
-        kit->rsa->Decrypt(kitCipher->data(), static_cast<uint32_t>(kitCipher->size()));
-    });
+    // The private operations with the key's primes (by halves) and with n and d alone.
+    for (const auto& [implementation, component] : {std::pair{"kit", kit}, std::pair{"kit:no-primes", kitNoPrimes}}) {
+        kxbench::RegisterOperation(prefix + "decrypt", implementation, [component, kitCipher] {
+            component->rsa->Decrypt(kitCipher->data(), static_cast<uint32_t>(kitCipher->size()));
+        });
+        kxbench::RegisterOperation(prefix + "sign", implementation, [component, signed_data] {
+            component->rsa->SignData(signed_data->data(), static_cast<uint32_t>(signed_data->size()));
+        });
+    }
     kxbench::RegisterOperation(prefix + "decrypt", "OpenSSL", [key, sslCipher, k] {
         std::vector<uint8_t> out(k);
         RSA_private_decrypt(static_cast<int>(sslCipher->size()), sslCipher->data(), out.data(), key.get(), RSA_PKCS1_PADDING);
         benchmark::DoNotOptimize(out.data());
-    });
-    kxbench::RegisterOperation(prefix + "sign", "kit", [kit, signed_data] {
-        kit->rsa->SignData(signed_data->data(), static_cast<uint32_t>(signed_data->size()));
     });
     kxbench::RegisterOperation(prefix + "sign", "OpenSSL", [key, signed_data, k] {
         unsigned char digest[SHA_DIGEST_LENGTH];
@@ -126,7 +133,7 @@ void RegisterRSA(int bits) {
     // Key generation times vary with the distance to the next primes: many runs are needed for a
     // steady mean, so these take the longest.
     // A component of its own, so that the keys it makes replace none of the key above.
-    const auto generator = std::make_shared<KitRSA>(key.get());
+    const auto generator = std::make_shared<KitRSA>(key.get(), false);
     kxbench::RegisterOperation(prefix + "keygen", "kit", [generator, bits] {
         generator->rsa->GenerateKeys(static_cast<uint32_t>(bits / 8));
     });

@@ -89,24 +89,29 @@ inline void add_square_column(TAccumulator& acc, const uint64_t* a, int32_t i, i
     if (i % 2 == 0) acc.add_product(a[i / 2], a[i / 2]);
 }
 
+// square := R^2 mod D for R = 2^(64 limbs): R mod D and its square, reduced by the cached
+// reciprocal of D. R < 2^64 D and (R mod D)^2 < D^2 lie inside its range for every modulus of more
+// than two digits; smaller ones fall back to the division inside the reduction.
+void compute_r_squared(int32_t limbs, GiantInt square, TGiantTemps& pool) {
+    GiantInt r = pool.Take();
+    GiantInt scratch1 = pool.Take();
+    GiantInt scratch2 = pool.Take();
+    utog(1, r);
+    shlg(64 * limbs, r);
+    reduce_by_reciprocal(r, nullptr, scratch1, scratch2);
+    square_into(r, square, "Multiplication overflow in powermodg");
+    reduce_by_reciprocal(square, nullptr, scratch1, scratch2);
+}
+
 }  // namespace
 
 TMontgomeryProducts::TMontgomeryProducts(const TGiantInt* d, TGiantTemps& pool)
     : FLimbs((used(d) + 1) / 2), FInverse(0) {
     giant_to_limbs(d, FModulus, FLimbs);
     FInverse = negated_inverse(FModulus[0]);
-    // R mod N and its square, reduced by the cached reciprocal: R < 2^64 N and (R mod N)^2 < N^2
-    // lie inside its range for every modulus of more than two digits; smaller ones fall back to
-    // the division inside the reduction.
-    GiantInt r = pool.Take();
-    GiantInt scratch1 = pool.Take();
-    GiantInt scratch2 = pool.Take();
-    utog(1, r);
-    shlg(64 * FLimbs, r);
-    reduce_by_reciprocal(r, nullptr, scratch1, scratch2);
-    GiantInt square = pool.Take();
-    square_into(r, square, "Multiplication overflow in powermodg");
-    reduce_by_reciprocal(square, nullptr, scratch1, scratch2);
+    // R^2 mod N once per cached divisor: the exponentiations of a public key's operations share it.
+    GiantInt square = &divisor_cache().montgomerySquare;
+    if (iszero(square)) compute_r_squared(FLimbs, square, pool);
     giant_to_limbs(square, FRSquared, FLimbs);
 }
 

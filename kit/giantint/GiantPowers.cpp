@@ -16,14 +16,16 @@ namespace {
 constexpr const char* PowerOverflow = "Multiplication overflow in powermodg";
 
 // Widest window of exponent bits taken at once: its table holds 2^(MaxWindow-1) odd powers.
-constexpr int32_t MaxWindow = 5;
+constexpr int32_t MaxWindow = 6;
 
 // The window that costs fewest multiplications for an exponent of this many bits: a table of
-// 2^(w-1) odd powers against one multiplication per w+1 bits on average.
+// 2^(w-1) odd powers against one multiplication per w+1 bits on average. Six bits pay from about
+// 16 / (1/6 - 1/7) = 672 bits on; the table's 16 extra products cost more than squarings, hence 768.
 int32_t window_for(int32_t bits) {
     if (bits <= 24) return 1;
     if (bits <= 96) return 3;
     if (bits <= 384) return 4;
+    if (bits <= 768) return 5;
     return MaxWindow;
 }
 

@@ -1,5 +1,8 @@
 // Random giants from the secure random source, and the primality tests: trial division for
-// 64-bit values, a base-210 Fermat test followed by Miller-Rabin rounds for giants.
+// 64-bit values; for giants, trial division by the small primes, then a base-210 Fermat test
+// followed by Miller-Rabin rounds.
+#include <array>
+
 #include "GiantDigits.h"
 #include "GiantReciprocal.h"
 #include "KXGtMath.h"
@@ -72,10 +75,49 @@ bool IntIsPrime(int64_t n) {
     }
 }
 
+namespace {
+
+// The odd primes below 1024, sieved when compiling.
+constexpr int32_t SmallPrimeBound = 1024;
+constexpr auto SmallPrimes = [] {
+    std::array<bool, SmallPrimeBound> composite{};
+    std::array<uint32_t, 171> primes{};
+    size_t count = 0;
+    for (uint32_t i = 3; i < SmallPrimeBound; i += 2) {
+        if (composite[i]) continue;
+        primes[count++] = i;
+        for (uint32_t j = i * i; j < SmallPrimeBound; j += 2 * i) composite[j] = true;
+    }
+    return primes;
+}();
+static_assert(SmallPrimes.back() == 1021, "every odd prime below 1024, and no room to spare");
+
+// Whether g, of two digits or more (so above every small prime), has an odd prime factor below
+// 1024: about four random odd candidates in five do, and this costs a small part of the
+// exponentiation that the Fermat test would spend on each. The primes go in groups whose product
+// fits 32 bits: one pass over the digits gives the residue by the product, and each prime's residue
+// follows from that.
+bool has_small_factor(GiantInt g) {
+    const int32_t l = used(g);
+    size_t i = 0;
+    while (i < SmallPrimes.size()) {
+        uint64_t product = 1;
+        size_t end = i;
+        while (end < SmallPrimes.size() && product * SmallPrimes[end] <= 0xFFFFFFFFu) product *= SmallPrimes[end++];
+        uint64_t residue = 0;
+        for (int32_t k = l - 1; k >= 0; --k) residue = ((residue << 32) | g->digits[k]) % product;
+        for (; i < end; ++i)
+            if (residue % SmallPrimes[i] == 0) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
 bool isprime(GiantInt g, int32_t count) {
     absg(g);
     if (g->sign == 1) return IntIsPrime(g->digits[0]);
-    if (!isodd(g)) return false;
+    if (!isodd(g) || has_small_factor(g)) return false;
     return MillerRabinPrimeTest(g, count);
 }
 

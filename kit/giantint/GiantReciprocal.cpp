@@ -6,6 +6,7 @@
 #include "GiantDigits.h"
 #include "GiantReciprocal.h"
 #include "KXGtMath.h"
+#include "SecureRandom.h"
 
 namespace kx {
 
@@ -88,9 +89,15 @@ void reduce_by_reciprocal(GiantInt n, GiantInt quotient, GiantInt scratch1, Gian
     }
 }
 
+void forget_divisor() { vcl::SecureWipe(&divisor_cache(), sizeof(TDivisorCache)); }
+
 }  // namespace giant
 
 void gtodivisor(GiantInt d) {
+    // Public-key operations exponentiate by the same modulus call after call: its reciprocal (and
+    // its Montgomery constant) are still here. Zero never is, so it still reaches divg's refusal.
+    TDivisorCache& cache = divisor_cache();
+    if (!iszero(d) && compg(d, &cache.divisor) == 0) return;
     TGiantTemps pool;
     GiantInt below = pool.Take();
     gtog(d, below);
@@ -101,10 +108,10 @@ void gtodivisor(GiantInt d) {
     shlg(2 * b, reciprocal);
     divg(d, reciprocal);
     // The cache changes only once the whole reciprocal stands, so a refused divisor leaves it whole.
-    TDivisorCache& cache = divisor_cache();
     gtog(d, &cache.divisor);
     gtog(reciprocal, &cache.reciprocal);
     cache.bits = b;
+    clearg(&cache.montgomerySquare);
 }
 
 void divgnext(GiantInt n) {

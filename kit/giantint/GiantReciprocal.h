@@ -9,14 +9,20 @@
 namespace kx::giant {
 
 // divisor D, reciprocal floor(2^(2*bits) / D), bits = bitlen(D - 1); all zero until the first
-// gtodivisor on the thread.
+// gtodivisor on the thread. montgomerySquare is R^2 mod D for the Montgomery products of an odd D,
+// worked out by the first exponentiation that needs it and kept while D stays; zero until then.
 struct TDivisorCache {
     TGiantInt divisor;
     TGiantInt reciprocal;
     int32_t bits;
+    TGiantInt montgomerySquare;
 };
 
 TDivisorCache& divisor_cache();
+
+// Wipes the cache back to its first state, so that a secret divisor (a prime of a private key)
+// does not stay in the thread's memory after the exponentiations by it.
+void forget_divisor();
 
 // n := n mod D and, when quotient is given, quotient := n div D, for a non-negative n, by the
 // cached reciprocal. scratch1 and scratch2 are pool temporaries distinct from n and quotient; they

@@ -1,4 +1,5 @@
-// The RSA private-key operation, blinded whenever the public exponent of the same modulus is known.
+// The RSA private-key operation: by the key's halves when its primes make them, checked against e,
+// and blinded whenever the public exponent of the same modulus is known.
 #include "RSACryptography.h"
 
 namespace kx {
@@ -7,27 +8,41 @@ bool TKX_RSACryptography::CanBlind() const {
     return !iszero(FKeyE.get()) && compg(FKeyNPub.get(), FKeyNPriv.get()) == 0;
 }
 
+void TKX_RSACryptography::KeyNumbersChanged() {
+    FKeyHalves.Reset();
+    FBlindingPair.Reset();
+}
+
 void TKX_RSACryptography::PrivatePower(GiantInt X) {
     GiantInt n = FKeyNPriv.get();
-    if (!CanBlind()) {
+    const bool checkable = CanBlind();
+    // (x * r^e)^d = x^d * r: the exponentiation by d only ever sees a base that r has made
+    // independent of x, so its timing does not follow the input.
+    if (checkable) FBlindingPair.Blind(X, FKeyE.get(), n, FOnBlindingFactor);
+    if (FKeyHalves.Prepare(n, FKeyD.get(), FPrimeP.get(), FPrimeQ.get()))
+        HalvesPower(X, checkable);
+    else
         powermodg(X, FKeyD.get(), n);
-        return;
-    }
-    // (x * r^e)^d = x^d * r: the exponentiation by d only ever sees a base that a fresh random r
-    // has made independent of x, so its timing does not follow the input.
+    if (checkable) FBlindingPair.Unblind(X, n);
+}
+
+void TKX_RSACryptography::HalvesPower(GiantInt X, bool Checkable) {
+    GiantInt n = FKeyNPriv.get();
     TGiantTemps temps;
-    GiantInt r = temps.Take(), inverse = temps.Take();
-    do {
-        randg(r, bitlen(n), false, false);
-        gtog(r, inverse);
-    } while (iszero(r) || compg(r, n) >= 0 || !mod_inverse(n, inverse));
-    if (FOnBlindingFactor) FOnBlindingFactor(r);
-    powermodg(r, FKeyE.get(), n);
-    mulg(r, X);
-    modg(n, X);
+    GiantInt input = temps.Take(), check = temps.Take();
+    gtog(X, input);
+    FKeyHalves.Power(X, FPrimeP.get(), FPrimeQ.get(), FOnKeyHalf);
+    if (!Checkable) return;
+    // A fault in one half (a flipped bit, a glitch) gives a result that is right mod one prime and
+    // wrong mod the other: its difference from the true result would reveal that prime. So a result
+    // whose e-th power does not give the input back is never returned; the direct computation, which
+    // has no halves to leak, takes its place and keeps the output the same as without the halves.
+    gtog(X, check);
+    powermodg(check, FKeyE.get(), n);
+    modg(n, input);
+    if (compg(check, input) == 0) return;
+    gtog(input, X);
     powermodg(X, FKeyD.get(), n);
-    mulg(inverse, X);
-    modg(n, X);
 }
 
 }  // namespace kx

@@ -88,6 +88,7 @@ void TKX_RSACryptography::AssignPrivateKey(const String& ModulusHex, const Strin
 void TKX_RSACryptography::AssignPrimes(const String& PHex, const String& QHex) {
     HexToGiantInt(PHex, FPrimeP.get());
     HexToGiantInt(QHex, FPrimeQ.get());
+    KeyNumbersChanged();
 }
 
 void TKX_RSACryptography::ExtractPublicKey(String& ModulusHex, String& ExponentHex) const {
@@ -103,6 +104,7 @@ void TKX_RSACryptography::DoChangePublicKey() {
     BitStrToRSAKey(GetPublicKeyBitValue(), modulus, exponent);
     HexToGiantInt(modulus, FKeyNPub.get());
     HexToGiantInt(exponent, FKeyE.get());
+    KeyNumbersChanged();
     TKX_AsymCryptography::DoChangePublicKey();
 }
 
@@ -111,10 +113,12 @@ void TKX_RSACryptography::DoChangePrivateKey() {
     BitStrToRSAKey(GetPrivateKeyBitValue(), modulus, exponent);
     HexToGiantInt(modulus, FKeyNPriv.get());
     HexToGiantInt(exponent, FKeyD.get());
+    KeyNumbersChanged();
     TKX_AsymCryptography::DoChangePrivateKey();
 }
 
 bool TKX_RSACryptography::CalcKeyPair() {
+    KeyNumbersChanged();
     gtog(FPrimeP.get(), FKeyNPub.get());
     mulg(FPrimeQ.get(), FKeyNPub.get());
     gtog(FKeyNPub.get(), FKeyNPriv.get());
@@ -159,6 +163,7 @@ void TKX_RSACryptography::DoGenKeys(uint32_t KeyByteLen) {
         itog(FSmallPublicExp, FKeyE.get());
     else
         FPrimeGenerator->GeneratePrime(FKeyE.get(), bits);
+    KeyNumbersChanged();  // the primes change below, before CalcKeyPair; a failed search leaves no stale halves
     do {
         FPrimeGenerator->GeneratePrime(FPrimeP.get(), bitsP);
         FPrimeGenerator->GeneratePrime(FPrimeQ.get(), bitsQ);
@@ -310,11 +315,17 @@ String PrimeHex(GiantInt Prime) {
 
 String TKX_RSACryptography::GetPrimeP() const { return PrimeHex(FPrimeP.get()); }
 
-void TKX_RSACryptography::SetPrimeP(const String& Value) { HexToGiantInt(Value, FPrimeP.get()); }
+void TKX_RSACryptography::SetPrimeP(const String& Value) {
+    HexToGiantInt(Value, FPrimeP.get());
+    KeyNumbersChanged();
+}
 
 String TKX_RSACryptography::GetPrimeQ() const { return PrimeHex(FPrimeQ.get()); }
 
-void TKX_RSACryptography::SetPrimeQ(const String& Value) { HexToGiantInt(Value, FPrimeQ.get()); }
+void TKX_RSACryptography::SetPrimeQ(const String& Value) {
+    HexToGiantInt(Value, FPrimeQ.get());
+    KeyNumbersChanged();
+}
 
 // ---- Scheme parameters ----------------------------------------------------------------------------------
 

@@ -1,9 +1,10 @@
 // The RSA component: key bit values with their working giants, key generation through a linked prime
 // generator, the key text file, the key-pair DER and PEM files, the key hex accessors and the key
 // limits. The encryption schemes and signatures build on the giants kept here. Private-key operations
-// (decryption, signing) are blinded by a fresh random factor when the public key of the same modulus
-// is loaded; a component holding only n and d serves them unblinded. The private giants, the seed and
-// the private key are wiped when released.
+// (decryption, signing) run by the key's halves when its primes multiply to the private modulus, and
+// are blinded by a random factor when the public key of the same modulus is loaded; a component
+// holding only n and d serves them directly and unblinded. The private giants, the seed and the
+// private key are wiped when released.
 #pragma once
 
 #include <cstdint>
@@ -15,6 +16,7 @@
 #include "PrimeGenerator.h"
 #include "RSAKeyCoding.h"
 #include "RSAPadding.h"
+#include "RSAPrivateState.h"
 
 namespace kx {
 
@@ -119,9 +121,12 @@ public:
     TKX_PrimeGenerator* GetPrimeGenerator() const { return FPrimeGenerator; }
     void SetPrimeGenerator(TKX_PrimeGenerator* Value) { Relink(FPrimeGenerator, Value); }
 
-    // Test hook: called with each fresh blinding factor r, before it is used.
+    // Test hook: called with the blinding factor r of each operation, before it is used.
     using TBlindingHook = std::function<void(GiantInt Factor)>;
     void SetOnBlindingFactor(TBlindingHook Value) { FOnBlindingFactor = std::move(Value); }
+    // Test hook: called with the half mod p of each operation by the key's halves, which it may
+    // change to show that a faulty half never reaches the output.
+    void SetOnKeyHalf(TBlindingHook Value) { FOnKeyHalf = std::move(Value); }
 
     KX_EVENT_PROPERTY(TNotifyEvent, OnChangeSeed)
     KX_EVENT_PROPERTY(TNotifyEvent, OnChangeScheme)
@@ -172,13 +177,18 @@ protected:
     int32_t FSmallPublicExp = 0;
     // Working copies of the key numbers, read from the bit values on every change, and the primes.
     UniqueGiantInt FKeyD, FKeyE, FKeyNPub, FKeyNPriv, FPrimeP, FPrimeQ;
+    // Drops what the private operation worked out from the numbers above; called by everything that
+    // changes one of them.
+    void KeyNumbersChanged();
+    // X := X^d mod n for X >= 0. By the key's halves when the primes allow it; blinded
+    // (TRSABlindingPair) when the public key has an exponent and the private key's modulus; a key
+    // holding only n and d is served directly and unblinded.
+    void PrivatePower(GiantInt X);
 
 private:
     void RequireEncryptingDigest();
-    // X := X^d mod n. Blinded by a fresh random factor (one more exponentiation by e and one
-    // inversion) when the public key has an exponent and the private key's modulus; a key holding
-    // only n and d is served unblinded.
-    void PrivatePower(GiantInt X);
+    // X := X^d mod n by the halves, checked against e when Checkable (e belongs to this modulus).
+    void HalvesPower(GiantInt X, bool Checkable);
     bool CanBlind() const;
     // The modulus's bit count, after the scheme's minimum is checked.
     int32_t CheckSchemeKeySize(GiantInt Modulus);
@@ -196,7 +206,9 @@ private:
     String KeyPairBitStr();
     void ImportKeyPair(const String& DER, const String& FileName);
 
-    TBlindingHook FOnBlindingFactor;
+    TBlindingHook FOnBlindingFactor, FOnKeyHalf;
+    TRSAKeyHalves FKeyHalves;
+    TRSABlindingPair FBlindingPair;
     TNotifyEvent FOnChangeSeed, FOnChangeScheme, FOnChangeEncodingParam, FOnChangeSmallPubExp;
 };
 

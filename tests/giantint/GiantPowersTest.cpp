@@ -120,7 +120,7 @@ TEST(GiantPowerMod, ExponentShapesAgreeWithGmp) {
     RandomOperands random(0x5EED0008);
     const Mpz g = random.magnitude(32);
     const Mpz x = random.magnitude(31);
-    for (unsigned long bits : {1ul, 2ul, 5ul, 6ul, 24ul, 25ul, 96ul, 97ul, 384ul, 385ul, 1000ul}) {
+    for (unsigned long bits : {1ul, 2ul, 5ul, 6ul, 24ul, 25ul, 96ul, 97ul, 384ul, 385ul, 768ul, 769ul, 1000ul, 2049ul}) {
         Mpz ones, single, sparse, mixed;
         mpz_ui_pow_ui(single.get(), 2, bits - 1);                // 100...0
         mpz_mul_2exp(ones.get(), Mpz(1L).get(), bits);

@@ -204,6 +204,19 @@ TEST_F(GiantPrimeOracle, KnownPrimesPassAndTheirProductsFail) {
     }
 }
 
+// Multiples of every odd prime below 1024 (the trial divisors) and of the first primes above it
+// fail, whichever group of divisors holds the factor; the large prime itself passes.
+TEST_F(GiantPrimeOracle, MultiplesOfSmallPrimesFail) {
+    const Mpz large = PrimeOfBits(200);
+    ExpectVerdict(large, true, "prime");
+    for (unsigned long s = 3; s < 1100; s += 2) {
+        if (!GmpIsPrime(Mpz(static_cast<long>(s)))) continue;
+        Mpz n;
+        mpz_mul_ui(n.get(), large.get(), s);
+        ExpectVerdict(n, false, "small prime times a large one");
+    }
+}
+
 // Carmichael numbers pass every Fermat test to a base prime to them; those prime to 210 pass the
 // pre-test and must be caught by the Miller-Rabin rounds.
 TEST_F(GiantPrimeOracle, CarmichaelNumbersFail) {

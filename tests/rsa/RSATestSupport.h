@@ -31,6 +31,7 @@ public:
     GiantInt KeyE() const { return FKeyE.get(); }
     GiantInt KeyNPub() const { return FKeyNPub.get(); }
     GiantInt KeyNPriv() const { return FKeyNPriv.get(); }
+    using TKX_RSACryptography::PrivatePower;
 };
 
 // Upper-case hex of a number without leading zeros, "0" for zero.
