@@ -84,6 +84,12 @@ TCertPage::TCertPage(TForm1& Form)
     grid->setColumnWidth(1, 360);
     grid->setEditTriggers(QAbstractItemView::AllEditTriggers);
     grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    // The critical flag is chosen in the drop-down only: no cell editor opens over it.
+    for (int row = 0; row < kExtensionRows; ++row) {
+        auto* flag = new QTableWidgetItem();
+        flag->setFlags(flag->flags() & ~Qt::ItemIsEditable);
+        grid->setItem(row, kCriticalColumn, flag);
+    }
     FComboBoxYesNo = new QComboBox(grid->viewport());
     FComboBoxYesNo->setObjectName("ComboBoxYesNo");
     FComboBoxYesNo->addItems({"Yes", "No"});
@@ -294,6 +300,7 @@ void TCertPage::StringGrid1SelectCell(int Column, int Row) {
     FComboBoxYesNo->setGeometry(area.adjusted(0, 0, 2, 2));
     FComboBoxYesNo->setCurrentIndex(vcl::SameText(CellText(grid, Row, Column), "Yes") ? 0 : 1);
     FComboBoxYesNo->show();
+    FComboBoxYesNo->raise();
 }
 
 void TCertPage::ComboBoxYesNoClick() {

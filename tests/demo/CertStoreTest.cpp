@@ -24,6 +24,7 @@ using namespace demo::test;
 namespace {
 
 const char kCertStore[] = "/etc/ssl/certs";
+const char kNoStore[] = "no certificates in /etc/ssl/certs (ca-certificates)";
 
 const char* const kIssuerFields[] = {"EditCertCN", "EditCertC",  "EditCertL",    "EditCertST",
                                      "EditCertO",  "EditCertOU", "EditCertEMail"};
@@ -175,7 +176,7 @@ private slots:
     void caStore() {
         const QDir store(kCertStore);
         const QStringList files = store.entryList({"*.pem"}, QDir::Files);
-        if (files.isEmpty()) QSKIP("no certificates in /etc/ssl/certs (ca-certificates)");
+        if (files.isEmpty()) QSKIP(kNoStore);
         TDemoWindow w;
         int nonRsa = 0;
         for (const QString& name : files) {
@@ -187,6 +188,38 @@ private slots:
             if (QTest::currentTestFailed()) qFatal("%s", qPrintable(file));
         }
         qInfo("%lld certificates, %d with keys other than RSA", static_cast<long long>(files.size()), nonRsa);
+    }
+
+    // The whole store as one chain, a SEQUENCE of every certificate (a few hundred kilobytes): one
+    // item for each element of each certificate, under the one top-level item.
+    void storeAsChain() {
+        const QDir store(kCertStore);
+        const QStringList files = store.entryList({"*.pem"}, QDir::Files);
+        if (files.isEmpty()) QSKIP(kNoStore);
+        QByteArray content;
+        int elements = 1;
+        for (const QString& name : files) {
+            TX509 x = ReadPem(store.filePath(name));
+            if (!x) continue;
+            unsigned char* der = nullptr;
+            const int length = i2d_X509(x.get(), &der);
+            content.append(reinterpret_cast<const char*>(der), length);
+            OPENSSL_free(der);
+            elements += ParsedElements(x.get());
+        }
+        QByteArray chain = QByteArray::fromHex("3083");
+        for (int shift : {16, 8, 0}) chain += char(content.size() >> shift);
+        chain += content;
+        QVERIFY(chain.size() > 100000);
+        QTemporaryDir dir;
+        WriteFile(dir.filePath("chain.der"), chain);
+        TDemoWindow w;
+        w.Dialogs.FileAnswers.push_back(FromQ(dir.filePath("chain.der")));
+        w.Click("btnParseDerFile");
+        auto* tree = w.Find<QTreeWidget>("TreeViewDer");
+        QCOMPARE(tree->topLevelItemCount(), 1);
+        QCOMPARE(tree->topLevelItem(0)->childCount(), files.size());
+        QCOMPARE(CountItems(tree->topLevelItem(0)), elements);
     }
 
     // Made and signed on the page with the issuer as the subject, saved as PEM: OpenSSL reads it

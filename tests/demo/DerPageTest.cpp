@@ -46,6 +46,13 @@ QString Select(TDemoWindow& W, QTreeWidgetItem* Item) {
 
 QByteArray Bytes(const char* Hex) { return QByteArray::fromHex(Hex); }
 
+// A good file parsed and its INTEGER selected, to see that a failing parse leaves none of it.
+void ShowGoodFile(TDemoWindow& W, const QTemporaryDir& Dir) {
+    WriteFile(Dir.filePath("good.der"), Bytes("3003020105"));
+    Parse(W, Dir.filePath("good.der"));
+    QCOMPARE(Select(W, Tree(W)->topLevelItem(0)->child(0)), QString("05"));
+}
+
 }  // namespace
 
 class DerPageTest : public QObject {
@@ -144,59 +151,52 @@ private slots:
         QCOMPARE(w.Status(), QString());
     }
 
-    // A ".pem" file that is not PEM says so and shows nothing, instead of the previous tree.
-    void notPem_data() {
-        QTest::addColumn<QByteArray>("text");
-        QTest::newRow("titles differ") << QByteArray("-----BEGIN CERTIFICATE-----\r\nAgEF\r\n-----END RSA PUBLIC KEY-----\r\n");
-        QTest::newRow("no markers") << QByteArray("AgEF\r\n");
-        QTest::newRow("empty") << QByteArray();
+    // A file that does not parse shows nothing, instead of the previous tree: a ".pem" file that
+    // is not PEM says so in the status bar, any other failure reaches the error box.
+    void unreadable_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<bool>("box");
+        QTest::newRow("PEM titles differ") << "bad.pem"
+                                           << QByteArray("-----BEGIN CERTIFICATE-----\r\nAgEF\r\n-----END RSA PUBLIC KEY-----\r\n")
+                                           << false;
+        QTest::newRow("PEM without markers") << "bad.pem" << QByteArray("AgEF\r\n") << false;
+        QTest::newRow("empty PEM") << "bad.pem" << QByteArray() << false;
+        // The reader takes one body: a chain of two is no Base64 text.
+        QTest::newRow("PEM chain") << "bad.pem"
+                                   << QByteArray("-----BEGIN X-----\r\nAgEF\r\n-----END X-----\r\n"
+                                                 "-----BEGIN X-----\r\nAgEF\r\n-----END X-----\r\n")
+                                   << true;
+        QTest::newRow("DER truncated") << "bad.der" << Bytes("300602010502") << true;
+        QTest::newRow("DER trailing octets") << "bad.der" << Bytes("02010500") << true;
+        QTest::newRow("empty DER") << "bad.der" << QByteArray() << true;
+        QTest::newRow("DER long length") << "bad.der" << Bytes("04850000000001AA") << true;
     }
-    void notPem() {
-        QFETCH(QByteArray, text);
+    void unreadable() {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, content);
+        QFETCH(bool, box);
         QTemporaryDir dir;
         TDemoWindow w;
-        WriteFile(dir.filePath("good.der"), Bytes("3003020105"));
-        Parse(w, dir.filePath("good.der"));
-        Select(w, Tree(w)->topLevelItem(0)->child(0));
-        QCOMPARE(w.Memo("MemoDerHex"), QString("05"));
-        WriteFile(dir.filePath("bad.pem"), text);
-        Parse(w, dir.filePath("bad.pem"));
+        ShowGoodFile(w, dir);
+        WriteFile(dir.filePath(name), content);
+        Parse(w, dir.filePath(name));
         QCOMPARE(Tree(w)->topLevelItemCount(), 0);
         QCOMPARE(w.Memo("MemoDerHex"), QString());
-        QVERIFY2(w.Status().contains(dir.filePath("bad.pem")), qPrintable(w.Status()));
-        QVERIFY(w.Dialogs.Boxes.empty());
-        // The next good file shows its own tree.
-        WriteFile(dir.filePath("next.pem"), "-----BEGIN X-----\r\nAgEF\r\n-----END X-----\r\n");
-        Parse(w, dir.filePath("next.pem"));
-        QCOMPARE(Labels(w), QStringList({"INTEGER"}));
-    }
-
-    // A DER file that does not parse: the error box, an empty tree and memo, and nothing of the
-    // previous file comes back.
-    void notDer_data() {
-        QTest::addColumn<QByteArray>("der");
-        QTest::newRow("truncated") << Bytes("300602010502");
-        QTest::newRow("trailing octets") << Bytes("02010500");
-        QTest::newRow("empty") << QByteArray();
-        QTest::newRow("long length") << Bytes("04850000000001AA");
-    }
-    void notDer() {
-        QFETCH(QByteArray, der);
-        QTemporaryDir dir;
-        TDemoWindow w;
-        WriteFile(dir.filePath("good.der"), Bytes("3003020105"));
-        Parse(w, dir.filePath("good.der"));
-        Select(w, Tree(w)->topLevelItem(0)->child(0));
-        WriteFile(dir.filePath("bad.der"), der);
-        Parse(w, dir.filePath("bad.der"));
-        QCOMPARE(w.Dialogs.Boxes.size(), size_t(1));
-        QCOMPARE(w.Dialogs.Boxes.back().DlgType, vcl::mtError);
-        QCOMPARE(Tree(w)->topLevelItemCount(), 0);
-        QCOMPARE(w.Memo("MemoDerHex"), QString());
-        // A PEM file without a body afterwards shows nothing either.
+        if (box) {
+            QCOMPARE(w.Dialogs.Boxes.size(), size_t(1));
+            QCOMPARE(w.Dialogs.Boxes.back().DlgType, vcl::mtError);
+        } else {
+            QVERIFY2(w.Status().contains(dir.filePath(name)), qPrintable(w.Status()));
+            QVERIFY(w.Dialogs.Boxes.empty());
+        }
+        // A PEM file without a body afterwards shows nothing either; the next good file its own tree.
         WriteFile(dir.filePath("none.pem"), "-----BEGIN X-----\r\n-----END X-----\r\n");
         Parse(w, dir.filePath("none.pem"));
         QCOMPARE(Tree(w)->topLevelItemCount(), 0);
+        WriteFile(dir.filePath("next.pem"), "-----BEGIN X-----\r\nAgEF\r\n-----END X-----\r\n");
+        Parse(w, dir.filePath("next.pem"));
+        QCOMPARE(Labels(w), QStringList({"INTEGER"}));
     }
 
     // Any other extension does nothing; the tree stays.
