@@ -110,6 +110,18 @@ private slots:
         QCOMPARE(w.Status(), QString());
     }
 
+    // The window's activation fills the page from Cert1 again.
+    void activation() {
+        TDemoWindow w;
+        Cert1(w)->SetSerialNumber("ABCD");
+        Cert1(w)->GetSubject()->SetValue("2.5.4.3", "Activated");
+        w.Form.show();
+        w.Form.activateWindow();
+        if (!QTest::qWaitForWindowActive(&w.Form)) QSKIP("this platform activates no window");
+        QCOMPARE(w.Text("EditCertSerialNumber"), QString("ABCD"));
+        QCOMPARE(w.Text("EditCertSubCN"), QString("Activated"));
+    }
+
     // Whatever item is chosen, RSAforCert signs with MD5 with RSA; the signature verifies until a
     // field of the signed part changes.
     void signAndVerify() {
