@@ -46,6 +46,14 @@ TDerView ViewOf(const kx::TDerNode* Node) {
     }
 }
 
+// Expands the items that have children. The view's own expandAll lays out every item, leaves
+// included, which takes seconds for tens of thousands of them.
+void ExpandConstructed(QTreeWidget* Tree, QTreeWidgetItem* Item) {
+    if (Item->childCount() == 0) return;
+    Tree->expandItem(Item);
+    for (int i = 0; i < Item->childCount(); ++i) ExpandConstructed(Tree, Item->child(i));
+}
+
 kx::TDerNode* ItemNode(const QTreeWidgetItem* Item) {
     return static_cast<kx::TDerNode*>(Item->data(0, Qt::UserRole).value<void*>());
 }
@@ -105,7 +113,8 @@ void TDerPage::btnParseDerFileClick() {
 void TDerPage::ShowDerTree(kx::TDerNode* Root) {
     ClearPage(false);
     AddDerTreeNode(Root, nullptr);
-    ui->TreeViewDer->expandAll();
+    for (int i = 0; i < ui->TreeViewDer->topLevelItemCount(); ++i)
+        ExpandConstructed(ui->TreeViewDer, ui->TreeViewDer->topLevelItem(i));
 }
 
 void TDerPage::AddDerTreeNode(kx::TDerNode* Node, QTreeWidgetItem* Parent) {
