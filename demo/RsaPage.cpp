@@ -208,6 +208,7 @@ void TRsaPage::SetGenerationRunning(bool Running) {
         ui->tbTestRsaKey};
     for (QWidget* action : actions) action->setEnabled(!Running);
     ui->btCancelRsaGen->setVisible(Running);
+    emit FForm.KeyGenerationRunning(Running);
     if (Running)
         QApplication::setOverrideCursor(Qt::BusyCursor);
     else

@@ -5,8 +5,11 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QLineEdit>
 
+#include "CertPage.h"
 #include "CodingPage.h"
+#include "DerPage.h"
 #include "DemoText.h"
 #include "DigestPage.h"
 #include "KXUtils.h"
@@ -30,11 +33,14 @@ TForm1::TForm1(TData1& Data, IDialogs& Dialogs, QWidget* Parent)
         [this](const String& Text, vcl::TMsgDlgType DlgType, vcl::TMsgDlgButtons Buttons) {
             return FDialogs.MessageBox(Text, DlgType, Buttons);
         });
-    // Pages in the window's order; the certificate and DER pages take their places between.
+    // Pages in the window's order.
     ui->Pages1->addTab(new TSymmetricPage(*this), QStringLiteral("Symmetric"));
     ui->Pages1->addTab(new TRsaPage(*this), QStringLiteral("RSA"));
     ui->Pages1->addTab(new TDigestPage(*this), QStringLiteral("Digest"));
     ui->Pages1->addTab(new TCodingPage(*this), QStringLiteral("Coding"));
+    FCertPage = new TCertPage(*this);
+    ui->Pages1->addTab(FCertPage, QStringLiteral("X509 certificate"));
+    ui->Pages1->addTab(new TDerPage(*this), QStringLiteral("DER"));
     ui->Pages1->addTab(new TLogPage(*this), QStringLiteral("Log"));
     FData.SetMainForm(this);
 }
@@ -42,9 +48,16 @@ TForm1::TForm1(TData1& Data, IDialogs& Dialogs, QWidget* Parent)
 TForm1::~TForm1() {
     // The pages go first, while the window they report to still stands: the RSA page stops and
     // waits for a running key generation.
+    FCertPage = nullptr;
     while (ui->Pages1->count() > 0) delete ui->Pages1->widget(0);
     FData.SetMainForm(nullptr);
     vcl::SetMessageBoxHandler(FPreviousBoxHandler);
+}
+
+void TForm1::changeEvent(QEvent* Event) {
+    QMainWindow::changeEvent(Event);
+    if (Event->type() == QEvent::ActivationChange && isActiveWindow() && FCertPage != nullptr)
+        Guarded([this] { FCertPage->ShowCertificate(); });
 }
 
 void TForm1::ShowStatus(int Panel, const String& Text) {
@@ -129,6 +142,10 @@ void TForm1::OnChecked(QAbstractButton* Button, std::function<void()> Handler) {
     connect(Button, &QAbstractButton::toggled, this, [this, Handler](bool Checked) {
         if (Checked) Guarded(Handler);
     });
+}
+
+void TForm1::OnChange(QLineEdit* Edit, std::function<void()> Handler) {
+    connect(Edit, &QLineEdit::textChanged, this, [this, Handler] { Guarded(Handler); });
 }
 
 void TForm1::CipherFile(kx::TKX_Cryptography* Cipher, const TFileDialogSettings& Settings, const String& Doing,

@@ -22,12 +22,15 @@
 #include "fCryptoData.h"
 
 class QAbstractButton;
+class QLineEdit;
 class QPlainTextEdit;
 namespace Ui {
 class TForm1;
 }
 
 namespace demo {
+
+class TCertPage;
 
 class TForm1 : public QMainWindow {
     Q_OBJECT
@@ -77,6 +80,8 @@ public:
     // the program, as a radio group's click handler fires); what escapes goes to ShowError.
     void OnClick(QAbstractButton* Button, std::function<void()> Handler);
     void OnChecked(QAbstractButton* Button, std::function<void()> Handler);
+    // Binds Handler to every change of an edit's text, by the user or by the program.
+    void OnChange(QLineEdit* Edit, std::function<void()> Handler);
     // The same with a page's member function as the handler.
     template <class Page>
     void OnClick(QAbstractButton* Button, Page* Target, void (Page::*Handler)()) {
@@ -86,11 +91,25 @@ public:
     void OnChecked(QAbstractButton* Button, Page* Target, void (Page::*Handler)()) {
         OnChecked(Button, [Target, Handler] { std::invoke(Handler, Target); });
     }
+    template <class Page>
+    void OnChange(QLineEdit* Edit, Page* Target, void (Page::*Handler)()) {
+        OnChange(Edit, [Target, Handler] { std::invoke(Handler, Target); });
+    }
+
+signals:
+    // RSA key generation starts (true) or ends (false): pages whose components share RSA1's
+    // generators keep their actions disabled meanwhile.
+    void KeyGenerationRunning(bool Running);
+
+protected:
+    // Activation fills the certificate page from Cert1 again.
+    void changeEvent(QEvent* Event) override;
 
 private:
     void Guarded(const std::function<void()>& Action);
 
     std::unique_ptr<Ui::TForm1> ui;
+    TCertPage* FCertPage = nullptr;  // filled again on activation
     TData1& FData;
     IDialogs& FDialogs;
     vcl::TMessageBoxHandler FPreviousBoxHandler;

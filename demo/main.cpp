@@ -11,17 +11,29 @@
 
 namespace {
 
-// Saves each page as "NN-caption.png"; false when one could not be written.
+// The window as it shows now, into Name; false when it could not be written.
+bool SaveWindow(demo::TForm1& Form, const QString& Name) {
+    QApplication::processEvents();
+    return Form.grab().save(Name);
+}
+
+// Saves each page as "NN-caption.png", and the further sub-pages of a page's sub-page control
+// as "NN-caption-subcaption.png"; false when one could not be written.
 bool SaveScreenshots(demo::TForm1& Form, const QString& Folder) {
     auto* pages = Form.findChild<QTabWidget*>(QStringLiteral("Pages1"));
     QDir().mkpath(Folder);
     bool saved = true;
     for (int i = 0; i < pages->count(); ++i) {
         pages->setCurrentIndex(i);
-        QApplication::processEvents();
-        const QString caption = pages->tabText(i).replace(' ', '-');
-        const QString name = QStringLiteral("%1/%2-%3.png").arg(Folder).arg(i + 1, 2, 10, QChar('0')).arg(caption);
-        saved = Form.grab().save(name) && saved;
+        const QString page = QStringLiteral("%1/%2-%3").arg(Folder).arg(i + 1, 2, 10, QChar('0')).arg(pages->tabText(i));
+        saved = SaveWindow(Form, QString(page).replace(' ', '-') + ".png") && saved;
+        for (auto* sub : pages->widget(i)->findChildren<QTabWidget*>(Qt::FindDirectChildrenOnly)) {
+            for (int j = 1; j < sub->count(); ++j) {
+                sub->setCurrentIndex(j);
+                saved = SaveWindow(Form, QString(page + "-" + sub->tabText(j)).replace(' ', '-') + ".png") && saved;
+            }
+            sub->setCurrentIndex(0);
+        }
     }
     return saved;
 }

@@ -31,8 +31,9 @@ private slots:
             captions << pages->tabText(i);
             names << pages->widget(i)->objectName();
         }
-        QCOMPARE(captions, QStringList({"Symmetric", "RSA", "Digest", "Coding", "Log"}));
-        QCOMPARE(names, QStringList({"TabSymmetric", "TabRSA", "TabDigest", "TabCoding", "TabSheet3"}));
+        QCOMPARE(captions, QStringList({"Symmetric", "RSA", "Digest", "Coding", "X509 certificate", "DER", "Log"}));
+        QCOMPARE(names,
+                 QStringList({"TabSymmetric", "TabRSA", "TabDigest", "TabCoding", "TabX509", "TabDer", "TabSheet3"}));
         QCOMPARE(w.Status(), QString());
     }
 
@@ -65,8 +66,19 @@ private slots:
         auto* cert = d.Find<kx::TKX_X509Certificate>("Cert1");
         QCOMPARE(cert->GetPEMTitle(), String("CERTIFICATE"));
         QCOMPARE(cert->GetSigningHelper(), d.Find<kx::TKX_AsymCryptography>("RSAforCert"));
-        QCOMPARE(cert->GetDERCode().size(), size_t(2 * 216));
-        QCOMPARE(cert->GetPublicKeyBitValue(), d.Find<kx::TKX_RSACryptography>("RSAforCert")->GetPublicKeyBitValue());
+        // The stored certificate, before a window shows it, is what a new one writes with
+        // RSAforCert's key: 216 octets.
+        auto* rsaForCert = d.Find<kx::TKX_RSACryptography>("RSAforCert");
+        kx::TKX_X509Certificate initial(nullptr);
+        initial.SetPublicKeyBitValue(rsaForCert->GetPublicKeyBitValue());
+        const TData1 stored(nullptr);
+        const String storedCode = stored.Find<kx::TKX_X509Certificate>("Cert1")->GetDERCode();
+        QCOMPARE(storedCode, initial.GetDERCode());
+        QCOMPARE(storedCode.size(), size_t(2 * 216));
+        QCOMPARE(cert->GetPublicKeyBitValue(), rsaForCert->GetPublicKeyBitValue());
+        QCOMPARE(rsaForCert->GetPublicKeyBitValue().size(), size_t(276));
+        QCOMPARE(rsaForCert->GetPrivateKeyBitValue().size(), size_t(534));
+        QVERIFY(rsaForCert->TestKeyPair());
     }
 
     // The handler bound by name from the form file shows key-generation progress.

@@ -325,12 +325,17 @@ private slots:
         QVERIFY(w.Shown("btCancelRsaGen"));
         for (const char* action : {"btEncryptRsa", "tbSignFile", "btnImportRSAKeyPair", "rbOaep", "btUpdRsaKey"})
             QVERIFY2(!w.Find(action)->isEnabled(), action);
+        // The certificate page signs with a component that shares the generators: it waits too.
+        for (const char* action : {"btnLoadCert", "BtnSaveCert", "BtnCertUpdateSign", "BtnVerifySignature"})
+            QVERIFY2(!w.Find(action)->isEnabled(), action);
         // The progress reaches the status bar through the window's own event loop.
         QTRY_VERIFY_WITH_TIMEOUT(w.Status().startsWith("Generating RSA key...  ("), 60000);
         w.Click("btCancelRsaGen");
         QTRY_VERIFY_WITH_TIMEOUT(!Generating(w), 60000);
         QCOMPARE(w.Status(), QString("Generating RSA key cancelled."));
         QVERIFY(!w.Shown("btCancelRsaGen"));
+        for (const char* action : {"btnLoadCert", "BtnSaveCert", "BtnCertUpdateSign", "BtnVerifySignature"})
+            QVERIFY2(w.Find(action)->isEnabled(), action);
         QCOMPARE(rsa->GetPublicKeyBitValue(), publicKey);
         QCOMPARE(rsa->GetPrivateKeyBitValue(), privateKey);
         QCOMPARE(rsa->GetPrimeP(), p);
