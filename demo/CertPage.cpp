@@ -1,5 +1,7 @@
 #include "CertPage.h"
 
+#include <cctype>
+
 #include <QComboBox>
 #include <QHeaderView>
 #include <QSignalBlocker>
@@ -155,8 +157,15 @@ void TCertPage::ShowCertValidity() {
 }
 
 void TCertPage::ShowValidityRow(const String& Time, const TValidityFields& Fields) {
+    // A four-digit year (a GeneralizedTime) is shown whole: the fields write the time back as they
+    // change, and two digits would turn 2059 into 1959 or into zeros.
+    const bool longYear = Time.size() == 15 && std::isdigit(static_cast<unsigned char>(Time[0])) &&
+                          std::isdigit(static_cast<unsigned char>(Time[1]));
     int32_t parts[6] = {};
-    kx::StrToYMDHNS(Time, parts[0], parts[1], parts[2], parts[3], parts[4], parts[5]);
+    if (kx::StrToYMDHNS(longYear ? Time.substr(2) : Time, parts[0], parts[1], parts[2], parts[3], parts[4],
+                        parts[5]) &&
+        longYear)
+        parts[0] += 100 * ((Time[0] - '0') * 10 + (Time[1] - '0'));
     for (size_t i = 0; i < Fields.size(); ++i) Fields[i]->setText(QString::number(parts[i]));
 }
 

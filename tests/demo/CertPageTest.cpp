@@ -80,7 +80,9 @@ private slots:
         for (const char* name : {"rbCertSignMD2", "rbCertSignMD4", "rbCertSignMD5", "rbCertSignSHA1", "rbCertSignOther"})
             items << w.Find<QAbstractButton>(name)->text();
         QCOMPARE(items, QStringList({"MD2 with RSA", "MD4 with RSA", "MD5 with RSA", "SHA1 with RSA", "Other"}));
-        for (const char* field : kValidTo) QCOMPARE(w.Find<QLineEdit>(field)->maxLength(), 2);
+        // Two digits a field, but a year may hold four (a GeneralizedTime shown whole).
+        for (const char* const* row : {kValidFrom, kValidTo})
+            for (int i = 0; i < 6; ++i) QCOMPARE(w.Find<QLineEdit>(row[i])->maxLength(), i == 0 ? 4 : 2);
         QCOMPARE(Grid(w)->columnCount(), 3);
         QCOMPARE(Grid(w)->rowCount(), 32);
         QVERIFY(!w.Shown("ComboBoxYesNo"));
@@ -274,6 +276,26 @@ private slots:
         w.Click("btnLoadCert");
         QCOMPARE(w.Dialogs.Boxes.size(), size_t(1));
         QCOMPARE(w.Dialogs.Boxes.back().DlgType, vcl::mtError);
+    }
+
+    // A certificate valid beyond 2049 holds a four-digit year: loading and showing it keeps the time
+    // and every octet, and the year field edited writes the whole year back.
+    void fourDigitYear() {
+        QTemporaryDir dir;
+        TDemoWindow w;
+        kx::TKX_X509Certificate made(nullptr);
+        made.SetDERCode(Cert1(w)->GetDERCode());
+        made.SetNotValidAfter("20591024122331Z");
+        const String file = FromQ(dir.filePath("long.der"));
+        made.SaveToDERFile(file);
+        w.Dialogs.FileAnswers.push_back(file);
+        w.Click("btnLoadCert");
+        QCOMPARE(w.Text("EditCertValidToY"), QString("2059"));
+        QCOMPARE(w.Text("EditCertValidToS"), QString("31"));
+        QCOMPARE(Cert1(w)->GetNotValidAfter(), String("20591024122331Z"));
+        QCOMPARE(Cert1(w)->GetDERCode(), made.GetDERCode());
+        w.SetText("EditCertValidToY", "2061");
+        QCOMPARE(Cert1(w)->GetNotValidAfter(), String("20611024122331Z"));
     }
 
     // "Load..." gives RSAforCert the keys of a key file; the certificate keeps showing its own key
