@@ -26,3 +26,8 @@ function(kx_install_kit Target Root)
   install(FILES ${CMAKE_CURRENT_BINARY_DIR}/KXKitConfig.cmake ${CMAKE_CURRENT_BINARY_DIR}/KXKitConfigVersion.cmake
     DESTINATION ${package_dir})
 endfunction()
+
+# Installs a program of the kit (kx) with the package, in the usual directory for programs.
+function(kx_install_program Target)
+  install(TARGETS ${Target} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+endfunction()
