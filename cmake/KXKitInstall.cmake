@@ -1,6 +1,7 @@
 # Installs the kit as the CMake package KXKit: the library, every unit's header in include/kx (an
 # application includes a unit by its name, as <KXCryptoComp.h>), and the package configuration with
-# its version, so that an application writes find_package(KXKit) and links KXKit::kit.
+# its version, so that an application writes find_package(KXKit) and links KXKit::kit. The kit's
+# programs (kx) go with it into the programs directory.
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 

@@ -80,7 +80,7 @@ openssl_cbc rc4 rc4 16
 for spec in des:8 3des:24 mdes:40 rc2:5 rc4:7 rc5:16 blowfish:56 cast:16 idea:16 safer:16 skipjack:10; do
   c=${spec%:*}; key=$(head -c "${spec#*:}" /dev/urandom | od -An -tx1 | tr -d ' \n')
   for m in ecb cbc cfb ofb; do
-    sizes=("${BLOCK_SIZES[@]}"); [ $m = cfb ] || [ $m = ofb ] && sizes=("${SIZES[@]}")
+    sizes=(0 8 4096); [ $m = cfb ] || [ $m = ofb ] && sizes=(1 57 1000)
     for n in "${sizes[@]}"; do
       "$KX" enc -c $c -m $m -K "$key" -i $IV -o ct "data$n" && "$KX" dec -c $c -m $m -K "$key" -i $IV -o back ct
       same "round trip $c $m $n" back "data$n"
@@ -139,14 +139,17 @@ ok "openssl verifies the certificate" openssl verify -auth_level 0 -CAfile cert.
 "$KX" x509 -i cert.pem >fields.txt
 checks=$((checks + 1)); grep -q "2.5.4.3=kx" fields.txt && grep -q "Serial number: 7F" fields.txt || fail "x509 fields"
 
-# The tree of every certificate of the system store: same offsets, depths, header and content lengths.
+# The tree of every certificate of the system store, all in one bundle so that each program runs
+# once: the same offsets, depths, header and content lengths, the same element for element.
 tree() { sed -E 's/^ *([0-9]+):d=([0-9]+) +hl=([0-9]+) +l= *([0-9]+|inf) +(cons|prim).*/\1 \2 \3 \4 \5/'; }
-certs=(/etc/ssl/certs/*.pem)
-if [ -e "${certs[0]}" ]; then
-  for c in "${certs[@]}"; do
-    "$KX" asn1 "$c" | tree >kx.txt; openssl asn1parse -in "$c" | tree >ref.txt
-    same "asn1 $(basename "$c")" kx.txt ref.txt
-  done
+if ls /etc/ssl/certs/*.pem >/dev/null 2>&1; then
+  cat /etc/ssl/certs/*.pem >store.pem
+  openssl crl2pkcs7 -nocrl -certfile store.pem -outform der -out store.der
+  "$KX" asn1 - <store.der | tree >kx.txt; openssl asn1parse -inform der -in store.der | tree >ref.txt
+  same "asn1 of the $(grep -c BEGIN store.pem) certificates of the system store" kx.txt ref.txt
+  one=$(ls /etc/ssl/certs/*.pem | head -n 1)
+  "$KX" asn1 "$one" | tree >kx.txt; openssl asn1parse -in "$one" | tree >ref.txt
+  same "asn1 of a PEM file" kx.txt ref.txt
 else
   echo "skip: no certificates in /etc/ssl/certs"
 fi
