@@ -14,7 +14,9 @@ namespace {
 
 struct TSignOptions {
     std::string Key;
-    std::string Algorithm = "sha1";
+    // The default is a digest whose signatures both this kit and other tools verify: sha1 and
+    // ripemd160 signatures carry the standard identifiers, which the kit's verification does not know.
+    std::string Algorithm = "md5";
     bool PublicIn = false;
     std::string Signature;
     std::string Input = "-";
@@ -69,7 +71,8 @@ void AddSignCommands(CLI::App& App, int& Status) {
     auto sign = std::make_shared<TSignOptions>();
     CLI::App* sub = App.add_subcommand("sign", "Sign a file (PKCS #1 v1.5) with an RSA private key");
     AddKeyOptions(sub, *sign);
-    sub->add_option("-a,--algorithm", sign->Algorithm, "Digest")
+    sub->add_option("-a,--algorithm", sign->Algorithm,
+                    "Digest; sha1 and ripemd160 carry the standard identifiers, which kx verify does not know")
         ->check(CLI::IsMember(DigestNames()))
         ->capture_default_str();
     sub->add_option("-o,--out", sign->Output, "Signature file; - is standard output")->capture_default_str();

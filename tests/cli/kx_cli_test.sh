@@ -128,6 +128,12 @@ for n in 0 1 1000; do
   openssl dgst -md5 -sign key.pem -out sig "data$n"
   ok "kx verifies openssl md5 $n" "$KX" verify -k pub.pem -s sig "data$n"
 done
+for alg in md2 md4 md5; do
+  "$KX" sign -a $alg -k key.pem -o sig data1000
+  ok "kx verifies kx sign $alg" "$KX" verify -k pub.pem -s sig data1000
+done
+"$KX" sign -k key.pem -o sig data1000
+ok "kx verifies kx sign with the default digest" "$KX" verify -k key.pem -s sig data1000
 checks=$((checks + 1)); "$KX" verify -k key.pem -s sig data0 >/dev/null 2>&1; [ $? -eq 1 ] || fail "verify mismatch exit 1"
 
 # ---- x509 and asn1 -----------------------------------------------------------------------------------
