@@ -1,10 +1,22 @@
 // kx: the kit's components on the command line.
-#include <cstdio>
+#include <algorithm>
 #include <iostream>
+#include <string>
 
 #include "CliError.h"
 #include "Commands.h"
 #include "Dialogs.h"
+
+namespace {
+
+// Scripts read standard error line by line: a message keeps to one.
+std::string OneLine(std::string Text) {
+    std::replace(Text.begin(), Text.end(), '\n', ' ');
+    std::replace(Text.begin(), Text.end(), '\r', ' ');
+    return Text;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     CLI::App app{"kx: ciphers, digests, Base64, RSA, DER and X.509 certificates from the command line"};
@@ -29,14 +41,14 @@ int main(int argc, char** argv) {
         return app.exit(e);
     } catch (const CLI::Error& e) {
         // One line, not the library's paragraph: scripts read standard error line by line.
-        std::cerr << "kx: " << e.what() << " (see kx --help)\n";
+        std::cerr << "kx: " << OneLine(e.what()) << " (see kx --help)\n";
         return kxcli::ExitInputError;
     } catch (const kxcli::CliError& e) {
         std::cout.flush();
-        std::cerr << "kx: " << (e.File().empty() ? "" : e.File() + ": ") << e.what() << '\n';
+        std::cerr << "kx: " << (e.File().empty() ? "" : e.File() + ": ") << OneLine(e.what()) << '\n';
         return e.Status();
     } catch (const std::exception& e) {
-        std::cerr << "kx: " << e.what() << '\n';
+        std::cerr << "kx: " << OneLine(e.what()) << '\n';
         return kxcli::ExitInputError;
     }
     return status;

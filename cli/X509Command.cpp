@@ -11,6 +11,7 @@
 #include "FileIO.h"
 #include "KXUtils.h"
 #include "KXX509.h"
+#include "ObjectIDs.h"
 #include "RsaKeys.h"
 
 namespace kxcli {
@@ -45,9 +46,13 @@ void PrintCertificate(TKX_X509Certificate& Cert) {
               << '\n';
     PrintLines("Subject", Cert.GetSubject());
     std::cout << "Public key algorithm: " << Cert.GetPublicKeyAlgorithm() << '\n';
-    std::string modulus, exponent;
-    OnFile("public key", [&] { kx::BitStrToRSAKey(Cert.GetPublicKeyBitValue(), modulus, exponent); });
-    std::cout << "    modulus: " << modulus << "\n    exponent: " << exponent << '\n';
+    if (Cert.GetPublicKeyAlgorithm() == kx::OIDRSAEncryption) {
+        std::string modulus, exponent;
+        OnFile("public key", [&] { kx::BitStrToRSAKey(Cert.GetPublicKeyBitValue(), modulus, exponent); });
+        std::cout << "    modulus: " << modulus << "\n    exponent: " << exponent << '\n';
+    } else {
+        std::cout << "    key: " << Cert.GetPublicKeyBitValue() << '\n';
+    }
     PrintLines("Extensions", Cert.GetExtensions());
     std::cout << "Signature algorithm: " << Cert.GetSignatureAlgorithm()
               << "\nSignature value: " << Cert.GetSignatureValue() << '\n';
