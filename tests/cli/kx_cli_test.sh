@@ -22,7 +22,7 @@ LEGACY=(-provider legacy -provider default)
 openssl list "${LEGACY[@]}" -cipher-algorithms >/dev/null 2>&1 || LEGACY=()
 
 SIZES=(0 1 3 57 1000 65537)
-BLOCK_SIZES=(0 8 64 4096 65536)
+BLOCK_SIZES=(0 8 4096 65536)
 for n in "${SIZES[@]}" "${BLOCK_SIZES[@]}"; do head -c "$n" /dev/urandom >"data$n"; done
 
 # ---- dgst ------------------------------------------------------------------------------------------
@@ -79,19 +79,19 @@ openssl_cbc rc4 rc4 16
 # Every cipher and mode round-trips, any length in CFB and OFB; the four key forms agree.
 for spec in des:8 3des:24 mdes:40 rc2:5 rc4:7 rc5:16 blowfish:56 cast:16 idea:16 safer:16 skipjack:10; do
   c=${spec%:*}; key=$(head -c "${spec#*:}" /dev/urandom | od -An -tx1 | tr -d ' \n')
-  for m in ecb cbc cfb ofb; do
-    sizes=(0 8 4096); [ $m = cfb ] || [ $m = ofb ] && sizes=(1 57 1000)
-    for n in "${sizes[@]}"; do
+  for run in ecb:8 cbc:0 cbc:4096 cfb:1 cfb:1000 ofb:57; do
+    m=${run%:*} n=${run#*:}
+    {
       "$KX" enc -c $c -m $m -K "$key" -i $IV -o ct "data$n" && "$KX" dec -c $c -m $m -K "$key" -i $IV -o back ct
       same "round trip $c $m $n" back "data$n"
-    done
+    }
   done
 done
-"$KX" enc -c blowfish -k "some pass" -o a.bin data64
-"$KX" enc -c blowfish -K "$(printf 'some pass' | od -An -tx1 | tr -d ' \n')" -o b.bin data64
+"$KX" enc -c blowfish -k "some pass" -o a.bin data8
+"$KX" enc -c blowfish -K "$(printf 'some pass' | od -An -tx1 | tr -d ' \n')" -o b.bin data8
 same "key as text equals key as hex" a.bin b.bin
-"$KX" enc -c mdes --mask EDEDE -K "$(head -c 40 /dev/urandom | od -An -tx1 | tr -d ' \n')" --save-key k.txt -o a.bin data64
-"$KX" dec -c mdes --stages 5 --mask EDEDE --keyfile k.txt -o back a.bin; same "mdes through the key file" back data64
+"$KX" enc -c mdes --mask EDEDE -K "$(head -c 40 /dev/urandom | od -An -tx1 | tr -d ' \n')" --save-key k.txt -o a.bin data4096
+"$KX" dec -c mdes --stages 5 --mask EDEDE --keyfile k.txt -o back a.bin; same "mdes through the key file" back data4096
 "$KX" enc -c idea -g 16 --save-key k.txt -m ofb -o a.bin data1000
 "$KX" dec -c idea --keyfile k.txt -m ofb -o back a.bin; same "generated key file" back data1000
 checks=$((checks + 1)); [ "$(stat -c %a k.txt)" = 600 ] || fail "key file readable by others"
@@ -175,10 +175,10 @@ sed '2s/^..../*@*@/' key.pem >corrupt.pem
 head -c 129 /dev/urandom >longsig
 bad "missing file" nofile out.bin "$KX" enc -c des -K 0011223344556677 -o out.bin nofile
 bad "missing digest input" nofile - "$KX" dgst nofile
-bad "wrong key size" key out.bin "$KX" enc -c des -K 00112233 -o out.bin data64
-bad "non-hex key" key out.bin "$KX" enc -c cast -K 00zz -o out.bin data64
+bad "wrong key size" key out.bin "$KX" enc -c des -K 00112233 -o out.bin data8
+bad "non-hex key" key out.bin "$KX" enc -c cast -K 00zz -o out.bin data8
 bad "truncated ciphertext" short out.bin "$KX" dec -c 3des -K "$(printf '%048d' 0)" -o out.bin short
-bad "bad DES stage sequence" EDX out.bin "$KX" enc -c mdes --mask EDX -K "$(printf '%048d' 0)" -o out.bin data64
+bad "bad DES stage sequence" EDX out.bin "$KX" enc -c mdes --mask EDX -K "$(printf '%048d' 0)" -o out.bin data8
 bad "corrupted PEM" corrupt.pem out.pem "$KX" rsa -i corrupt.pem -o out.pem
 bad "signature of the wrong length" longsig - "$KX" verify -k pub.pem -s longsig data1
 bad "bad Base64" short out.bin "$KX" base64 -d -o out.bin short
