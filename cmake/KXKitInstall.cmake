@@ -1,6 +1,7 @@
 # Installs the kit as the CMake package KXKit: the library, every unit's header in include/kx (an
 # application includes a unit by its name, as <KXCryptoComp.h>), and the package configuration with
-# its version, so that an application writes find_package(KXKit) and links KXKit::kit.
+# its version, so that an application writes find_package(KXKit) and links KXKit::kit. The kit's
+# programs (kx) go with it into the programs directory.
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 
@@ -37,4 +38,9 @@ function(kx_install_design LayerTarget PackageTarget Root)
   install(TARGETS ${PackageTarget} EXPORT KXKitTargets LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR})
   install(FILES ${Root}/DesignIntf.h ${Root}/DesignRegistry.h ${Root}/DesignPackage.h
           DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/kx)
+endfunction()
+
+# Installs a program of the kit (kx) with the package, in the usual directory for programs.
+function(kx_install_program Target)
+  install(TARGETS ${Target} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 endfunction()

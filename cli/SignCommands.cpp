@@ -1,0 +1,89 @@
+// kx sign / kx verify: PKCS #1 v1.5 signatures over a file with a chosen digest.
+#include <iostream>
+#include <memory>
+
+#include "CliError.h"
+#include "Commands.h"
+#include "Digests.h"
+#include "FileIO.h"
+#include "RsaKeys.h"
+
+namespace kxcli {
+
+namespace {
+
+struct TSignOptions {
+    std::string Key;
+    // The default is a digest whose signatures both this kit and other tools verify: sha1 and
+    // ripemd160 signatures carry the standard identifiers, which the kit's verification does not know.
+    std::string Algorithm = "md5";
+    bool PublicIn = false;
+    std::string Signature;
+    std::string Input = "-";
+    std::string Output = "-";
+};
+
+int RunSign(const TSignOptions& Options) {
+    std::unique_ptr<kx::TKX_RSACryptography> rsa = LoadRsaKey(Options.Key, false);
+    std::unique_ptr<kx::TKX_Digest> digest = MakeDigest(Options.Algorithm);
+    LinkSigningDigest(*rsa, digest.get());
+    InputFile input(Options.Input);
+    OutputFile output(Options.Output);
+    OnFile(input.Name(), [&] { rsa->SignFile(input.Path()); });
+    // The component writes the signature number in as few octets as it needs; other tools want the
+    // modulus's length exactly, which the leading zeros give without changing the number.
+    std::string signature = StreamBytes(rsa->GetSignatureValue());
+    const size_t length = static_cast<size_t>(rsa->GetPrivateKeyByteLen());
+    if (signature.size() < length) signature.insert(0, length - signature.size(), '\0');
+    output.Write(signature);
+    output.Commit();
+    return 0;
+}
+
+int RunVerify(const TSignOptions& Options) {
+    std::unique_ptr<kx::TKX_RSACryptography> rsa = LoadRsaKey(Options.Key, Options.PublicIn);
+    const std::string signature = ReadFileBytes(Options.Signature, Options.Signature);
+    const size_t length = static_cast<size_t>(rsa->GetPublicKeyByteLen());
+    // Shorter is the kit's own form of a small signature number; longer cannot come from this key.
+    if (signature.empty() || signature.size() > length)
+        throw CliError(Options.Signature, "signature of " + std::to_string(signature.size()) +
+                                              " bytes: the key's signatures have " + std::to_string(length));
+    InputFile input(Options.Input);
+    try {
+        rsa->VerifyFileSignature(input.Path(), signature.data(), static_cast<uint32_t>(signature.size()));
+    } catch (const vcl::EStreamError& e) {
+        throw CliError(input.Name(), e.what());
+    } catch (const std::exception& e) {
+        throw CliError(input.Name(), std::string("verification failure: ") + e.what(), ExitMismatch);
+    }
+    std::cout << "Verified OK\n";
+    return 0;
+}
+
+void AddKeyOptions(CLI::App* Sub, TSignOptions& Options) {
+    Sub->add_option("-k,--inkey", Options.Key, "Key file (PEM or DER)")->required();
+    Sub->add_option("input", Options.Input, "Signed data; - is standard input")->capture_default_str();
+}
+
+}  // namespace
+
+void AddSignCommands(CLI::App& App, int& Status) {
+    auto sign = std::make_shared<TSignOptions>();
+    CLI::App* sub = App.add_subcommand("sign", "Sign a file (PKCS #1 v1.5) with an RSA private key");
+    AddKeyOptions(sub, *sign);
+    sub->add_option("-a,--algorithm", sign->Algorithm,
+                    "Digest; sha1 and ripemd160 carry the standard identifiers, which kx verify does not know")
+        ->check(CLI::IsMember(DigestNames()))
+        ->capture_default_str();
+    sub->add_option("-o,--out", sign->Output, "Signature file; - is standard output")->capture_default_str();
+    sub->callback([sign, &Status] { Status = RunSign(*sign); });
+
+    auto verify = std::make_shared<TSignOptions>();
+    sub = App.add_subcommand("verify", "Verify a PKCS #1 v1.5 signature; the digest is the one it names");
+    AddKeyOptions(sub, *verify);
+    sub->add_flag("--pubin", verify->PublicIn, "A DER key file holds a public key");
+    sub->add_option("-s,--signature", verify->Signature, "Signature file")->required();
+    sub->callback([verify, &Status] { Status = RunVerify(*verify); });
+}
+
+}  // namespace kxcli

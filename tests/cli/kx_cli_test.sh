@@ -1,0 +1,189 @@
+#!/usr/bin/env bash
+# kx against the programs people already script with: coreutils, md5sum/sha1sum and OpenSSL, on random
+# data of several sizes (empty and one byte among them), and bad input that must fail cleanly.
+# Usage: kx_cli_test.sh <path to kx>
+set -uo pipefail
+
+KX=$(realpath "$1")
+WORK=$(mktemp -d)
+trap 'rm -rf "$WORK"' EXIT
+cd "$WORK" || exit 2
+
+failures=0
+checks=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+# same NAME A B: two files must hold the same bytes.
+same() { checks=$((checks + 1)); cmp -s "$2" "$3" || fail "$1"; }
+# ok NAME CMD...: the command must succeed.
+ok() { local name=$1; shift; checks=$((checks + 1)); "$@" >/dev/null 2>err.txt || fail "$name: $(head -c 300 err.txt)"; }
+
+# OpenSSL keeps the old ciphers and digests in its legacy provider.
+LEGACY=(-provider legacy -provider default)
+openssl list "${LEGACY[@]}" -cipher-algorithms >/dev/null 2>&1 || LEGACY=()
+
+SIZES=(0 1 3 57 1000 65537)
+BLOCK_SIZES=(0 8 4096 65536)
+for n in "${SIZES[@]}" "${BLOCK_SIZES[@]}"; do head -c "$n" /dev/urandom >"data$n"; done
+
+# ---- dgst ------------------------------------------------------------------------------------------
+for n in "${SIZES[@]}"; do
+  f=data$n
+  "$KX" dgst -a md5 "$f" >kx.txt; md5sum "$f" >ref.txt; same "dgst md5 $n" kx.txt ref.txt
+  "$KX" dgst -a sha1 "$f" >kx.txt; sha1sum "$f" >ref.txt; same "dgst sha1 $n" kx.txt ref.txt
+  for alg in md4 ripemd160; do
+    "$KX" dgst -a $alg "$f" | cut -d' ' -f1 >kx.txt
+    openssl dgst "${LEGACY[@]}" -$alg -r "$f" | cut -d' ' -f1 >ref.txt
+    same "dgst $alg $n" kx.txt ref.txt
+  done
+  "$KX" dgst -a sha1 - <"$f" >kx.txt; sha1sum - <"$f" >ref.txt; same "dgst stdin $n" kx.txt ref.txt
+done
+md5sum data* >list.md5
+ok "dgst -c of md5sum's list" "$KX" dgst -a md5 -c list.md5
+"$KX" dgst -a md5 data* >kx.md5
+ok "md5sum -c of kx's list" md5sum -c kx.md5
+cp data57 changed; md5sum changed >changed.md5; echo x >>changed
+checks=$((checks + 1))
+"$KX" dgst -c changed.md5 >out.txt 2>/dev/null; [ $? -eq 1 ] && grep -q "changed: FAILED" out.txt || fail "dgst -c mismatch"
+
+# ---- base64 ----------------------------------------------------------------------------------------
+for n in "${SIZES[@]}"; do
+  f=data$n
+  "$KX" base64 -w 76 "$f" >kx.txt; base64 "$f" >ref.txt; same "base64 -w 76 $n" kx.txt ref.txt
+  "$KX" base64 "$f" >kx.txt; { base64 -w 0 "$f"; [ "$n" -gt 0 ] && echo; } >ref.txt; same "base64 one line $n" kx.txt ref.txt
+  base64 "$f" | "$KX" base64 -d -o back; same "base64 -d of coreutils $n" back "$f"
+  "$KX" base64 -w 64 "$f" | base64 -d >back; same "coreutils -d of kx $n" back "$f"
+done
+
+# ---- enc / dec against openssl enc -nopad, CBC on whole blocks --------------------------------------
+IV=0123456789abcdef
+openssl_cbc() { # kx cipher, openssl cipher, key bytes
+  local kx=$1 ossl=$2 key; key=$(head -c "$3" /dev/urandom | od -An -tx1 | tr -d ' \n')
+  local ivopt=(-iv $IV); [ "$ossl" = rc4 ] && ivopt=()
+  if ! openssl enc "${LEGACY[@]}" -$ossl -K "$key" "${ivopt[@]}" -nopad -in /dev/null >/dev/null 2>&1; then
+    echo "skip: openssl offers no $ossl"; return
+  fi
+  for n in "${BLOCK_SIZES[@]}"; do
+    "$KX" enc -c "$kx" -K "$key" -i $IV -o kx.bin "data$n"
+    openssl enc "${LEGACY[@]}" -e -$ossl -K "$key" "${ivopt[@]}" -nopad -in "data$n" -out ref.bin
+    same "enc $kx $n" kx.bin ref.bin
+    "$KX" dec -c "$kx" -K "$key" -i $IV -o back ref.bin; same "dec $kx $n" back "data$n"
+  done
+}
+openssl_cbc des des-cbc 8
+openssl_cbc 3des des-ede3-cbc 24
+openssl_cbc blowfish bf-cbc 16
+openssl_cbc cast cast5-cbc 16
+openssl_cbc rc2 rc2-cbc 16
+openssl_cbc rc4 rc4 16
+
+# Every cipher and mode round-trips, any length in CFB and OFB; the four key forms agree.
+for spec in des:8 3des:24 mdes:40 rc2:5 rc4:7 rc5:16 blowfish:56 cast:16 idea:16 safer:16 skipjack:10; do
+  c=${spec%:*}; key=$(head -c "${spec#*:}" /dev/urandom | od -An -tx1 | tr -d ' \n')
+  for run in ecb:8 cbc:0 cbc:4096 cfb:1 cfb:1000 ofb:57; do
+    m=${run%:*} n=${run#*:}
+    {
+      "$KX" enc -c $c -m $m -K "$key" -i $IV -o ct "data$n" && "$KX" dec -c $c -m $m -K "$key" -i $IV -o back ct
+      same "round trip $c $m $n" back "data$n"
+    }
+  done
+done
+"$KX" enc -c blowfish -k "some pass" -o a.bin data8
+"$KX" enc -c blowfish -K "$(printf 'some pass' | od -An -tx1 | tr -d ' \n')" -o b.bin data8
+same "key as text equals key as hex" a.bin b.bin
+"$KX" enc -c mdes --mask EDEDE -K "$(head -c 40 /dev/urandom | od -An -tx1 | tr -d ' \n')" --save-key k.txt -o a.bin data4096
+"$KX" dec -c mdes --stages 5 --mask EDEDE --keyfile k.txt -o back a.bin; same "mdes through the key file" back data4096
+"$KX" enc -c idea -g 16 --save-key k.txt -m ofb -o a.bin data1000
+"$KX" dec -c idea --keyfile k.txt -m ofb -o back a.bin; same "generated key file" back data1000
+checks=$((checks + 1)); [ "$(stat -c %a k.txt)" = 600 ] || fail "key file readable by others"
+
+# ---- RSA ---------------------------------------------------------------------------------------------
+ok "genrsa" "$KX" genrsa -o key.pem 1024
+ok "openssl rsa -check" openssl rsa -check -noout -in key.pem
+ok "rsa --pubout" "$KX" rsa -i key.pem --pubout -o pub.pem
+# The kit writes PEM lines ended by CR LF, OpenSSL by LF.
+openssl rsa -in key.pem -pubout 2>/dev/null >ossl_pub.pem; tr -d '\r' <pub.pem >pub_lf.pem
+same "public key as openssl writes it" pub_lf.pem ossl_pub.pem
+ok "rsa DER" "$KX" rsa -i key.pem -f der -o key.der
+openssl rsa -in key.pem -traditional -outform der -out ossl_key.der 2>/dev/null; same "key pair DER" key.der ossl_key.der
+ok "rsa DER to PEM" "$KX" rsa -i key.der -o key2.pem; same "DER back to PEM" key2.pem key.pem
+
+head -c 40 /dev/urandom >msg
+for scheme in pkcs1 oaep; do
+  "$KX" rsautl -e -s $scheme -k pub.pem -o ct msg
+  openssl pkeyutl -decrypt -inkey key.pem -pkeyopt rsa_padding_mode:$scheme -in ct -out back 2>/dev/null
+  same "openssl decrypts kx rsautl $scheme" back msg
+  openssl pkeyutl -encrypt -pubin -inkey pub.pem -pkeyopt rsa_padding_mode:$scheme -in msg -out ct
+  "$KX" rsautl -d -s $scheme -k key.pem -o back ct; same "kx decrypts openssl $scheme" back msg
+done
+
+for alg in md5 sha1 ripemd160; do
+  for n in 0 1 1000; do
+    "$KX" sign -a $alg -k key.pem -o sig "data$n"
+    ok "openssl verifies kx sign $alg $n" openssl dgst -$alg -verify pub.pem -signature sig "data$n"
+  done
+done
+# Verification takes the digest named in the signature; the kit verifies MD2, MD4, MD5 and its own
+# SHA-1 identifier, not the standard SHA-1 or RIPEMD-160 ones.
+for n in 0 1 1000; do
+  openssl dgst -md5 -sign key.pem -out sig "data$n"
+  ok "kx verifies openssl md5 $n" "$KX" verify -k pub.pem -s sig "data$n"
+done
+for alg in md2 md4 md5; do
+  "$KX" sign -a $alg -k key.pem -o sig data1000
+  ok "kx verifies kx sign $alg" "$KX" verify -k pub.pem -s sig data1000
+done
+"$KX" sign -k key.pem -o sig data1000
+ok "kx verifies kx sign with the default digest" "$KX" verify -k key.pem -s sig data1000
+checks=$((checks + 1)); "$KX" verify -k key.pem -s sig data0 >/dev/null 2>&1; [ $? -eq 1 ] || fail "verify mismatch exit 1"
+
+# ---- x509 and asn1 -----------------------------------------------------------------------------------
+ok "x509 --new" "$KX" x509 --new -k key.pem -a md5 --subject 2.5.4.3=kx --subject 2.5.4.6=NL --serial 7F -o cert.pem
+ok "openssl reads the certificate" openssl x509 -in cert.pem -noout -text
+ok "kx verifies its certificate" "$KX" x509 -i cert.pem --verify -n
+ok "kx verifies with the issuer key" "$KX" x509 -i cert.pem --verify -k pub.pem -n
+ok "openssl verifies the certificate" openssl verify -auth_level 0 -CAfile cert.pem cert.pem
+"$KX" x509 -i cert.pem >fields.txt
+checks=$((checks + 1)); grep -q "2.5.4.3=kx" fields.txt && grep -q "Serial number: 7F" fields.txt || fail "x509 fields"
+
+# The tree of every certificate of the system store, all in one bundle so that each program runs
+# once: the same offsets, depths, header and content lengths, the same element for element.
+tree() { sed -E 's/^ *([0-9]+):d=([0-9]+) +hl=([0-9]+) +l= *([0-9]+|inf) +(cons|prim).*/\1 \2 \3 \4 \5/'; }
+if ls /etc/ssl/certs/*.pem >/dev/null 2>&1; then
+  cat /etc/ssl/certs/*.pem >store.pem
+  openssl crl2pkcs7 -nocrl -certfile store.pem -outform der -out store.der
+  "$KX" asn1 - <store.der | tree >kx.txt; openssl asn1parse -inform der -in store.der | tree >ref.txt
+  same "asn1 of the $(grep -c BEGIN store.pem) certificates of the system store" kx.txt ref.txt
+  one=$(ls /etc/ssl/certs/*.pem | head -n 1)
+  "$KX" asn1 "$one" | tree >kx.txt; openssl asn1parse -in "$one" | tree >ref.txt
+  same "asn1 of a PEM file" kx.txt ref.txt
+else
+  echo "skip: no certificates in /etc/ssl/certs"
+fi
+
+# ---- bad input: exit status 2, one line on stderr naming the file, no output file left -------------
+bad() { # NAME FILE-NAMED OUTPUT CMD...
+  local name=$1 named=$2 out=$3; shift 3
+  checks=$((checks + 1))
+  rm -f "$out"; "$@" >/dev/null 2>err.txt; local status=$?
+  [ $status -eq 2 ] || { fail "$name: exit $status"; return; }
+  [ "$(wc -l <err.txt)" -eq 1 ] || fail "$name: stderr is not one line: $(cat err.txt)"
+  grep -qF -- "$named" err.txt || fail "$name: stderr does not name $named: $(cat err.txt)"
+  [ ! -e "$out" ] && ! ls -A | grep -q '\.kx-' || fail "$name: output left behind"
+}
+head -c 7 /dev/urandom >short
+sed '2s/^..../*@*@/' key.pem >corrupt.pem
+head -c 129 /dev/urandom >longsig
+bad "missing file" nofile out.bin "$KX" enc -c des -K 0011223344556677 -o out.bin nofile
+bad "missing digest input" nofile - "$KX" dgst nofile
+bad "wrong key size" key out.bin "$KX" enc -c des -K 00112233 -o out.bin data8
+bad "non-hex key" key out.bin "$KX" enc -c cast -K 00zz -o out.bin data8
+bad "truncated ciphertext" short out.bin "$KX" dec -c 3des -K "$(printf '%048d' 0)" -o out.bin short
+bad "bad DES stage sequence" EDX out.bin "$KX" enc -c mdes --mask EDX -K "$(printf '%048d' 0)" -o out.bin data8
+bad "corrupted PEM" corrupt.pem out.pem "$KX" rsa -i corrupt.pem -o out.pem
+bad "signature of the wrong length" longsig - "$KX" verify -k pub.pem -s longsig data1
+bad "bad Base64" short out.bin "$KX" base64 -d -o out.bin short
+bad "not DER" short - "$KX" asn1 short
+bad "unknown option" unknown - "$KX" dgst --unknown
+
+echo "$checks checks, $failures failed"
+[ $failures -eq 0 ]
