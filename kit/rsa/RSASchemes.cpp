@@ -45,14 +45,33 @@ int32_t TKX_RSACryptography::CheckSchemeKeySize(GiantInt Modulus) {
 
 // ---- Encryption ---------------------------------------------------------------------------------
 
+void TKX_RSACryptography::StartPieces(bool) {
+    if (FEncryptionScheme == esOaep) RequireEncryptingDigest();
+    FOutOffset = 0;
+}
+
+uint32_t TKX_RSACryptography::PieceGranule(bool Encrypting) {
+    return Encrypting ? PlainBlockLen() : CipherBlockLen(CheckSchemeKeySize(FKeyNPriv.get()));
+}
+
+TKX_Cryptography::TPiece TKX_RSACryptography::DoPiece(uint8_t* Data, uint32_t Size, uint64_t Offset, bool Encrypting,
+                                                      TMemoryStream* Scratch) {
+    Scratch->Clear();
+    if (Encrypting)
+        EncryptBlocks(Data, Size, Scratch, Offset);
+    else
+        DecryptBlocks(Data, Size, Scratch, Offset);
+    return {Scratch->GetMemory(), static_cast<uint32_t>(Scratch->GetSize())};
+}
+
 void TKX_RSACryptography::DoEncrypt(void* Data, uint32_t Size) {
     FEncryptedData->Clear();
+    StartPieces(true);
     switch (FEncryptionScheme) {
         case esPkcs1:
             RSAEncryptPkcs1(Data, Size);
             break;
         case esOaep:
-            RequireEncryptingDigest();
             RSAEncryptOaep(Data, Size);
             break;
         case esPlain:
@@ -63,12 +82,12 @@ void TKX_RSACryptography::DoEncrypt(void* Data, uint32_t Size) {
 
 void TKX_RSACryptography::DoDecrypt(void* Data, uint32_t Size) {
     FDecryptedData->Clear();
+    StartPieces(false);
     switch (FEncryptionScheme) {
         case esPkcs1:
             RSADecryptPkcs1(Data, Size);
             break;
         case esOaep:
-            RequireEncryptingDigest();
             RSADecryptOaep(Data, Size);
             break;
         case esPlain:
@@ -77,18 +96,35 @@ void TKX_RSACryptography::DoDecrypt(void* Data, uint32_t Size) {
     }
 }
 
-void TKX_RSACryptography::RSAEncryptPkcs1(void* Data, uint32_t Size) { EncryptBlocks(Data, Size); }
-void TKX_RSACryptography::RSAEncryptOaep(void* Data, uint32_t Size) { EncryptBlocks(Data, Size); }
-void TKX_RSACryptography::RSAEncryptPlain(void* Data, uint32_t Size) { EncryptBlocks(Data, Size); }
-void TKX_RSACryptography::RSADecryptPkcs1(void* Data, uint32_t Size) { DecryptBlocks(Data, Size); }
-void TKX_RSACryptography::RSADecryptOaep(void* Data, uint32_t Size) { DecryptBlocks(Data, Size); }
-void TKX_RSACryptography::RSADecryptPlain(void* Data, uint32_t Size) { DecryptBlocks(Data, Size); }
+void TKX_RSACryptography::RSAEncryptPkcs1(void* Data, uint32_t Size) {
+    EncryptBlocks(Data, Size, FEncryptedData.get(), 0);
+}
+void TKX_RSACryptography::RSAEncryptOaep(void* Data, uint32_t Size) {
+    EncryptBlocks(Data, Size, FEncryptedData.get(), 0);
+}
+void TKX_RSACryptography::RSAEncryptPlain(void* Data, uint32_t Size) {
+    EncryptBlocks(Data, Size, FEncryptedData.get(), 0);
+}
+void TKX_RSACryptography::RSADecryptPkcs1(void* Data, uint32_t Size) {
+    DecryptBlocks(Data, Size, FDecryptedData.get(), 0);
+}
+void TKX_RSACryptography::RSADecryptOaep(void* Data, uint32_t Size) {
+    DecryptBlocks(Data, Size, FDecryptedData.get(), 0);
+}
+void TKX_RSACryptography::RSADecryptPlain(void* Data, uint32_t Size) {
+    DecryptBlocks(Data, Size, FDecryptedData.get(), 0);
+}
 
-void TKX_RSACryptography::EncryptBlocks(void* Data, uint32_t Size) {
+uint32_t TKX_RSACryptography::PlainBlockLen() {
+    const uint32_t m = EncodedBlockLen(CheckSchemeKeySize(FKeyNPub.get()));
+    const uint32_t h = FEncryptionScheme == esOaep ? GetEncryptingDigest()->GetDigestByteLen() : 0;
+    return FEncryptionScheme == esPkcs1 ? m - 10 : FEncryptionScheme == esOaep ? m - 2 * h - 1 : m;
+}
+
+void TKX_RSACryptography::EncryptBlocks(void* Data, uint32_t Size, TMemoryStream* Out, uint64_t Base) {
     const int32_t bits = CheckSchemeKeySize(FKeyNPub.get());
     const uint32_t k = CipherBlockLen(bits), m = EncodedBlockLen(bits);
-    const uint32_t h = FEncryptionScheme == esOaep ? GetEncryptingDigest()->GetDigestByteLen() : 0;
-    const uint32_t perBlock = FEncryptionScheme == esPkcs1 ? m - 10 : FEncryptionScheme == esOaep ? m - 2 * h - 1 : m;
+    const uint32_t perBlock = PlainBlockLen();
 
     auto* data = static_cast<uint8_t*>(Data);
     std::vector<uint8_t> encoded(m), cipher(k);
@@ -98,7 +134,7 @@ void TKX_RSACryptography::EncryptBlocks(void* Data, uint32_t Size) {
     const TCipherBlockEvent& after = GetOnAfterEncryptBlock();
     for (uint32_t offset = 0; offset < Size;) {
         const uint32_t c = std::min(Size - offset, perBlock);
-        FireBlock(before, data, offset, c);
+        FireBlock(before, data, offset, c, Base);
         bool encodedOK = true;
         switch (FEncryptionScheme) {
             case esPkcs1:
@@ -117,13 +153,14 @@ void TKX_RSACryptography::EncryptBlocks(void* Data, uint32_t Size) {
             pbtog(encoded.data(), static_cast<int32_t>(m), x, true);
         powermodg(x, FKeyE.get(), FKeyNPub.get());
         gtopb(x, cipher.data(), static_cast<int32_t>(k), true);
-        if (after) after(this, cipher.data(), static_cast<uint32_t>(FEncryptedData->GetSize()), k);
-        FEncryptedData->WriteBuffer(cipher.data(), static_cast<int32_t>(k));
+        if (after) after(this, cipher.data(), FOutOffset, k);
+        Out->WriteBuffer(cipher.data(), static_cast<int32_t>(k));
+        FOutOffset += k;
         offset += c;
     }
 }
 
-void TKX_RSACryptography::DecryptBlocks(void* Data, uint32_t Size) {
+void TKX_RSACryptography::DecryptBlocks(void* Data, uint32_t Size, TMemoryStream* Out, uint64_t Base) {
     const int32_t bits = CheckSchemeKeySize(FKeyNPriv.get());
     const uint32_t k = CipherBlockLen(bits), m = EncodedBlockLen(bits);
     // Whole blocks only: a partial block is refused before anything is decrypted.
@@ -138,7 +175,7 @@ void TKX_RSACryptography::DecryptBlocks(void* Data, uint32_t Size) {
     const TCipherBlockEvent& before = GetOnBeforeDecryptBlock();
     const TCipherBlockEvent& after = GetOnAfterDecryptBlock();
     for (uint32_t offset = 0; offset < Size; offset += k) {
-        FireBlock(before, data, offset, k);
+        FireBlock(before, data, offset, k, Base);
         pbtog(data + offset, static_cast<int32_t>(k), x, true);
         // Reducing a block at or above n would let c + n decrypt as c.
         if (compg(x, FKeyNPriv.get()) >= 0) Error(sRSADecryptError, {GetName()});
@@ -161,8 +198,9 @@ void TKX_RSACryptography::DecryptBlocks(void* Data, uint32_t Size) {
         // octet fails the same way as a bad padding.
         const bool leadingZero = FEncryptionScheme == esPlain || block[0] == 0;
         if (!(decodedOK & leadingZero)) Error(sRSADecryptError, {GetName()});
-        if (after) after(this, plain, static_cast<uint32_t>(FDecryptedData->GetSize()), length);
-        FDecryptedData->WriteBuffer(plain, static_cast<int32_t>(length));
+        if (after) after(this, plain, FOutOffset, length);
+        Out->WriteBuffer(plain, static_cast<int32_t>(length));
+        FOutOffset += length;
     }
 }
 

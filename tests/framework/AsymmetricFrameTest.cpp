@@ -34,6 +34,9 @@ public:
 protected:
     void DoEncrypt(void*, uint32_t) override {}
     void DoDecrypt(void*, uint32_t) override {}
+    uint32_t PieceGranule(bool) override { return 1; }
+    void StartPieces(bool) override {}
+    TPiece DoPiece(uint8_t* Data, uint32_t Size, uint64_t, bool, TMemoryStream*) override { return {Data, Size}; }
     void DoGenKeys(uint32_t) override {}
     void DoLoadKeys(const String&) override {}
     void DoSaveKeys(const String&) override {}
