@@ -56,7 +56,7 @@ void TKX_Cryptography::CipherStream(TStream* Stream, bool Encrypting) {
         return;
     }
     TMemoryStream result;
-    const bool keep = size <= ResultStreamMaxSize;
+    const bool keep = size <= FResultStreamMaxSize;
     RunPieces(Stream, size, Encrypting, [&](const uint8_t* Data, uint32_t Size) {
         if (keep) result.WriteBuffer(Data, static_cast<int32_t>(Size));
     });
@@ -72,7 +72,7 @@ void TKX_Cryptography::CipherFile(const String& InFileName, const String& OutFil
     const int64_t size = in.GetSize();
     vcl::TAtomicFileStream out(OutFileName);  // replaces the output only at Commit: input == output works
     TMemoryStream result;
-    const bool keep = !FCipherInPlace && size <= ResultStreamMaxSize;
+    const bool keep = !FCipherInPlace && size <= FResultStreamMaxSize;
     RunPieces(&in, size, Encrypting, [&](const uint8_t* Data, uint32_t Size) {
         out.WriteBuffer(Data, static_cast<int32_t>(Size));
         if (keep) result.WriteBuffer(Data, static_cast<int32_t>(Size));

@@ -2,6 +2,8 @@
 // strings, string lists, streams and files, the result streams, and the key operation wrappers.
 #pragma once
 
+#include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -37,12 +39,16 @@ public:
     void DecryptLines(const String& HexStr, TStrings* Lines);
     // Streams and files of any size, read and processed in pieces of GetStreamChunkSize bytes: the
     // memory used is two pieces' buffers whatever the input's size, plus the result stream's copy
-    // for inputs of at most ResultStreamMaxSize bytes. The result is, octet for octet, what the
+    // for inputs of at most GetResultStreamMaxSize bytes. The result is, octet for octet, what the
     // buffer entry points give for the same bytes. Not in place, the result stream receives the
-    // result when the input is at most ResultStreamMaxSize bytes and is left empty above that; it
+    // result when the input is at most GetResultStreamMaxSize bytes and is left empty above that; it
     // keeps its former content when the operation fails or is cancelled. OnProgress fires after
     // every piece.
-    static constexpr int64_t ResultStreamMaxSize = int64_t{16} << 20;
+    static constexpr int64_t DefaultResultStreamMaxSize = int64_t{16} << 20;
+    int64_t GetResultStreamMaxSize() const { return FResultStreamMaxSize; }
+    // Lowered by tests to reach the paths of large inputs with small ones; at most the memory
+    // stream's own limit.
+    void SetResultStreamMaxSize(int64_t Value) { FResultStreamMaxSize = std::clamp<int64_t>(Value, 0, INT32_MAX); }
     // The whole stream from position 0; in place it is overwritten with the result.
     void EncryptStream(TStream* Stream);
     void DecryptStream(TStream* Stream);
@@ -114,6 +120,7 @@ protected:
     }
 
     bool FCipherInPlace = false;
+    int64_t FResultStreamMaxSize = DefaultResultStreamMaxSize;
     std::unique_ptr<TMemoryStream> FDecryptedData;
     std::unique_ptr<TMemoryStream> FEncryptedData;
 

@@ -137,6 +137,9 @@ protected:
     void DoSign(const void* Data, uint32_t Size) override;
     void DoVerify(const void* Data, uint32_t Size, const void* SignData, uint32_t SignSize, String& DigestOID,
                   String& DigestHex) override;
+    void DoSignDigested(const TDigestFeed& Feed) override;
+    void DoVerifyDigested(const TDigestFeed& Feed, const void* SignData, uint32_t SignSize, String& DigestOID,
+                          String& DigestHex) override;
 
     // ---- Encryption schemes: block loops into the result streams ------------------------------
     void RSAEncryptPkcs1(void* Data, uint32_t Size);
@@ -159,6 +162,10 @@ protected:
     void RSASignPkcs1(const void* Data, uint32_t Size);
     void RSAVerifyPkcs1(const void* Data, uint32_t Size, const void* SignData, uint32_t SignSize, String& DigestOID,
                         String& DigestHex);
+    // The two above over a message whose digest Feed computes.
+    void SignPkcs1(const TDigestFeed& Feed);
+    void VerifyPkcs1(const TDigestFeed& Feed, const void* SignData, uint32_t SignSize, String& DigestOID,
+                     String& DigestHex);
 
     void Notification(TComponent* AComponent, vcl::TOperation Operation) override;
     bool IsLinked(TComponent* AComponent) const override;

@@ -254,7 +254,24 @@ void TKX_RSACryptography::DoVerify(const void* Data, uint32_t Size, const void* 
     RSAVerifyPkcs1(Data, Size, SignData, SignSize, DigestOID, DigestHex);
 }
 
+void TKX_RSACryptography::DoSignDigested(const TDigestFeed& Feed) { SignPkcs1(Feed); }
+
+void TKX_RSACryptography::DoVerifyDigested(const TDigestFeed& Feed, const void* SignData, uint32_t SignSize,
+                                           String& DigestOID, String& DigestHex) {
+    VerifyPkcs1(Feed, SignData, SignSize, DigestOID, DigestHex);
+}
+
 void TKX_RSACryptography::RSASignPkcs1(const void* Data, uint32_t Size) {
+    SignPkcs1([Data, Size](TKX_Digest* Digest) { Digest->CalcDigest(Data, Size); });
+}
+
+void TKX_RSACryptography::RSAVerifyPkcs1(const void* Data, uint32_t Size, const void* SignData, uint32_t SignSize,
+                                         String& DigestOID, String& DigestHex) {
+    VerifyPkcs1([Data, Size](TKX_Digest* Digest) { Digest->CalcDigest(Data, Size); }, SignData, SignSize, DigestOID,
+                DigestHex);
+}
+
+void TKX_RSACryptography::SignPkcs1(const TDigestFeed& Feed) {
     const int32_t bits = bitlen(FKeyNPriv.get());
     if (bits < kPkcs1MinBits) Error(sRSAKeyTooShortPkcs1, {bits, kPkcs1MinBits});
     const uint32_t m = EncodedBlockLen(bits), k = CipherBlockLen(bits);
@@ -271,7 +288,7 @@ void TKX_RSACryptography::RSASignPkcs1(const void* Data, uint32_t Size) {
         if (!created) Error(sUnknownDigest, {oid});
         digest = created.get();
     }
-    digest->CalcDigest(Data, Size);
+    Feed(digest);
     const String info = EmsaDigestInfo(digest->GetObjectID(), digest->GetDigestHex());
     const auto t = static_cast<int32_t>(info.size());
     if (static_cast<int32_t>(m) - t - 2 < 0) Error(sSigningKeyTooShort, {bits, (t + 3) * 8});
@@ -288,8 +305,8 @@ void TKX_RSACryptography::RSASignPkcs1(const void* Data, uint32_t Size) {
     FSignatureValue->WriteBuffer(signature.data(), static_cast<int32_t>(k));
 }
 
-void TKX_RSACryptography::RSAVerifyPkcs1(const void* Data, uint32_t Size, const void* SignData, uint32_t SignSize,
-                                         String& DigestOID, String& DigestHex) {
+void TKX_RSACryptography::VerifyPkcs1(const TDigestFeed& Feed, const void* SignData, uint32_t SignSize,
+                                      String& DigestOID, String& DigestHex) {
     const int32_t bits = bitlen(FKeyNPub.get());
     if (bits < kPkcs1MinBits) Error(sRSAKeyTooShortPkcs1, {bits, kPkcs1MinBits});
     const uint32_t m = EncodedBlockLen(bits);
@@ -321,7 +338,7 @@ void TKX_RSACryptography::RSAVerifyPkcs1(const void* Data, uint32_t Size, const 
     // The whole block must be the one this kit writes for the digest it names: any other padding
     // length, parameters or extra content is a forgery attempt, not a variant.
     if (block != EmsaEncodePkcs1(EmsaDigestInfo(DigestOID, DigestHex), m)) Error(sRSAVerifyInvalidFormat, {GetName()});
-    digest->CalcDigest(Data, Size);
+    Feed(digest.get());
     if (!vcl::SameText(digest->GetDigestHex(), DigestHex)) Error(sRSAVerifyError, {GetName()});
 }
 
