@@ -102,7 +102,7 @@ std::any TLogPage::Handler(const TLoggedEvent& Event) {
         case TEventShape::Notify:
             return vcl::TNotifyEvent([this, text](vcl::TObject* Sender) { LogEvent(Sender, text); });
         case TEventShape::Block:
-            return kx::TCipherBlockEvent([this, text](vcl::TObject* Sender, void*, uint32_t, uint32_t) {
+            return kx::TCipherBlockEvent([this, text](vcl::TObject* Sender, void*, uint64_t, uint32_t) {
                 LogEvent(Sender, text);
                 // Long runs on the window's thread keep the window responsive.
                 QCoreApplication::processEvents();

@@ -182,6 +182,14 @@ public:
     void SetSize(int64_t NewSize) override;
     const String& GetFileName() const { return FFileName; }
 
+protected:
+    // Takes over a handle the caller opened; the stream closes it.
+    struct TAdoptHandle {
+        int Handle;
+    };
+    TFileStream(const String& FileName, TAdoptHandle Adopted) : FFileName(FileName), FHandle(Adopted.Handle) {}
+    int GetHandle() const { return FHandle; }
+
 private:
     String FFileName;
     int FHandle = -1;

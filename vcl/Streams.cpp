@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstring>
+#include <string>
 
 #include "Classes.h"
 
@@ -58,7 +59,9 @@ VCL_DEFINE_CLASS(TMemoryStream) {
 }
 
 void TMemoryStream::SetSize(int64_t NewSize) {
-    if (NewSize < 0 || NewSize > INT32_MAX) throw EStreamError("Out of memory while expanding memory stream");
+    if (NewSize < 0 || NewSize > INT32_MAX)
+        throw EStreamError("Memory stream too large: " + std::to_string(NewSize) + " bytes, the limit is " +
+                           std::to_string(INT32_MAX) + " bytes");
     FData.resize(static_cast<size_t>(NewSize));
     if (FPosition > NewSize) FPosition = NewSize;
 }

@@ -27,11 +27,8 @@ public:
     void SetCipherMode(TCipherMode Value) override;
 
 protected:
-    void DoEncrypt(void* Data, uint32_t Size) override;
-    void DoDecrypt(void* Data, uint32_t Size) override;
-
-private:
-    void CipherChunks(uint8_t* Data, uint32_t Size, bool Encrypting);
+    // The key stream runs on from piece to piece; the frame restarts it (DoExpandKey) per operation.
+    TPiece DoPiece(uint8_t* Data, uint32_t Size, uint64_t Offset, bool Encrypting, TMemoryStream* Scratch) override;
 };
 
 }  // namespace kx

@@ -1,5 +1,8 @@
 #include "DigestComponents.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "KXUtils.h"
 #include "ObjectIDs.h"
 #include "RIPEMD160.h"
@@ -25,7 +28,7 @@ void TKX_Digest::CalcDigest(const void* Data, uint32_t Size) {
 }
 
 String TKX_Digest::CalcDigestOfString(const String& S) {
-    CalcDigest(S.data(), static_cast<uint32_t>(S.size()));
+    CalcDigest(S.data(), CheckedSize(S.size()));
     return GetDigestHex();
 }
 
@@ -35,16 +38,30 @@ String TKX_Digest::CalcDigestOfHexStr(const String& HexStr) {
 
 String TKX_Digest::CalcDigestOfLines(TStrings* Lines) { return CalcDigestOfString(Lines->GetText()); }
 
+void TKX_Digest::CalcDigestOfPieces(TStream* Stream, int64_t Size) {
+    Fire(FOnBeforeCalcDigest);
+    std::unique_ptr<TDigestContext> context = NewContext();
+    const uint32_t chunk = GetStreamChunkSize();
+    std::vector<uint8_t> buffer(static_cast<size_t>(std::min<int64_t>(chunk, Size)));
+    for (int64_t done = 0; done < Size;) {
+        const auto n = static_cast<uint32_t>(std::min<int64_t>(chunk, Size - done));
+        Stream->ReadBuffer(buffer.data(), static_cast<int32_t>(n));
+        context->Update(buffer.data(), n);
+        done += n;
+        ReportProgress(done, Size);
+    }
+    context->Final(DigestStore());
+    Fire(FOnAfterCalcDigest);
+}
+
 void TKX_Digest::CalcDigestOfStream(TStream* Stream) {
-    vcl::TMemoryStream copy;
-    copy.LoadFromStream(Stream);
-    CalcDigest(copy.GetMemory(), static_cast<uint32_t>(copy.GetSize()));
+    Stream->SetPosition(0);
+    CalcDigestOfPieces(Stream, Stream->GetSize());
 }
 
 void TKX_Digest::CalcDigestOfFile(const String& FileName) {
-    vcl::TMemoryStream data;
-    data.LoadFromFile(FileName);
-    CalcDigest(data.GetMemory(), static_cast<uint32_t>(data.GetSize()));
+    vcl::TFileStream file(FileName, vcl::fmOpenRead);
+    CalcDigestOfPieces(&file, file.GetSize());
 }
 
 String TKX_Digest::GetDigestHex() { return BytesToHexStr(GetDigest(), FDigestByteLen); }
@@ -82,6 +99,8 @@ void TKX_DigestMDX::DoCalcDigest(const void* Data, uint32_t Size) {
     FDigest = ExtractDigestMDX(Data, Size, GetVersion());
 }
 
+std::unique_ptr<TDigestContext> TKX_DigestMDX::NewContext() { return NewDigestContextMDX(GetVersion()); }
+
 // ---- SHA-1 and RIPEMD-160 -----------------------------------------------------------------------
 
 VCL_DEFINE_CLASS(TKX_DigestSHA1) {
@@ -98,6 +117,8 @@ TKX_DigestSHA1::TKX_DigestSHA1(TComponent* AOwner) : TKX_Digest(AOwner) {
 
 void TKX_DigestSHA1::DoCalcDigest(const void* Data, uint32_t Size) { FDigest = ExtractDigestSHA1(Data, Size); }
 
+std::unique_ptr<TDigestContext> TKX_DigestSHA1::NewContext() { return NewDigestContextSHA1(); }
+
 VCL_DEFINE_CLASS(TKX_DigestRIPEMD160) {
     static const vcl::TClassInfo info =
         vcl::TClassBuilder<TKX_DigestRIPEMD160>("TKX_DigestRIPEMD160", &TKX_Digest::StaticClassInfo()).Creatable();
@@ -112,6 +133,8 @@ TKX_DigestRIPEMD160::TKX_DigestRIPEMD160(TComponent* AOwner) : TKX_Digest(AOwner
 void TKX_DigestRIPEMD160::DoCalcDigest(const void* Data, uint32_t Size) {
     FDigest = ExtractDigestRIPEMD160(Data, Size);
 }
+
+std::unique_ptr<TDigestContext> TKX_DigestRIPEMD160::NewContext() { return NewDigestContextRIPEMD160(); }
 
 // ---- CreateDigest -------------------------------------------------------------------------------
 

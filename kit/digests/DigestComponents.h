@@ -3,8 +3,10 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 
 #include "KXComponent.h"
+#include "DigestContext.h"
 #include "MDX.h"
 
 namespace kx {
@@ -21,6 +23,9 @@ public:
     String CalcDigestOfString(const String& S);
     String CalcDigestOfHexStr(const String& HexStr);
     String CalcDigestOfLines(TStrings* Lines);
+    // The whole stream from position 0, and the whole file, read in pieces of GetStreamChunkSize
+    // bytes into one running digest: memory stays at one piece whatever the size. OnProgress fires
+    // after every piece; a cancel keeps the former digest value.
     void CalcDigestOfStream(TStream* Stream);  // leaves the stream at its end
     void CalcDigestOfFile(const String& FileName);
     String GetDigestHex();
@@ -35,9 +40,15 @@ public:
 
 protected:
     virtual void DoCalcDigest(const void* Data, uint32_t Size) = 0;
+    // A running digest of this component's algorithm, and where its final value is kept.
+    virtual std::unique_ptr<TDigestContext> NewContext() = 0;
+    virtual uint8_t* DigestStore() = 0;
     int32_t FDigestByteLen = 0;
 
 private:
+    // Size bytes of Stream from its position.
+    void CalcDigestOfPieces(TStream* Stream, int64_t Size);
+
     TNotifyEvent FOnBeforeCalcDigest, FOnAfterCalcDigest;
 };
 
@@ -52,6 +63,8 @@ public:
 
 protected:
     void DoCalcDigest(const void* Data, uint32_t Size) override;
+    std::unique_ptr<TDigestContext> NewContext() override;
+    uint8_t* DigestStore() override { return FDigest.data(); }
 
 private:
     std::array<uint8_t, 16> FDigest{};
@@ -65,6 +78,8 @@ public:
 
 protected:
     void DoCalcDigest(const void* Data, uint32_t Size) override;
+    std::unique_ptr<TDigestContext> NewContext() override;
+    uint8_t* DigestStore() override { return FDigest.data(); }
 
 private:
     std::array<uint8_t, 20> FDigest{};
@@ -78,6 +93,8 @@ public:
 
 protected:
     void DoCalcDigest(const void* Data, uint32_t Size) override;
+    std::unique_ptr<TDigestContext> NewContext() override;
+    uint8_t* DigestStore() override { return FDigest.data(); }
 
 private:
     std::array<uint8_t, 20> FDigest{};

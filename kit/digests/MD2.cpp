@@ -2,7 +2,10 @@
 // folded into a 16-byte checksum, which is mixed in last as one more block.
 #include "MD2.h"
 
+#include <algorithm>
 #include <cstring>
+
+#include "DigestContext.h"
 
 #include "MD2Tables.h"
 
@@ -35,31 +38,57 @@ void FoldIntoChecksum(uint8_t (&checksum)[16], const uint8_t* block) {
     for (size_t j = 0; j < kBlockSize; ++j) previous = checksum[j] ^= MD2PiSubst[block[j] ^ previous];
 }
 
-}  // namespace
-
-std::array<uint8_t, 16> ExtractDigestMD2(const void* Data, uint32_t Count) {
-    const auto* bytes = static_cast<const uint8_t*>(Data);
-    if (bytes == nullptr) Count = 0;
-
-    uint8_t x[48] = {};
-    uint8_t checksum[kBlockSize] = {};
-    const size_t wholeBytes = Count - Count % kBlockSize;
-    for (size_t offset = 0; offset < wholeBytes; offset += kBlockSize) {
-        MixBlock(x, bytes + offset);
-        FoldIntoChecksum(checksum, bytes + offset);
+// The running state: whole blocks are mixed straight from the caller's memory; a block split
+// between pieces waits in the buffer.
+class TMD2Context final : public TDigestContext {
+public:
+    void Update(const void* Data, size_t Count) override {
+        const auto* bytes = static_cast<const uint8_t*>(Data);
+        if (bytes == nullptr) return;
+        if (buffered != 0) {
+            const size_t take = std::min(kBlockSize - buffered, Count);
+            std::memcpy(pending + buffered, bytes, take);
+            buffered += take;
+            bytes += take;
+            Count -= take;
+            if (buffered < kBlockSize) return;
+            MixAndFold(pending);
+            buffered = 0;
+        }
+        for (; Count >= kBlockSize; bytes += kBlockSize, Count -= kBlockSize) MixAndFold(bytes);
+        buffered = Count;
+        if (Count != 0) std::memcpy(pending, bytes, Count);
     }
 
     // n bytes of value n complete the last block; an aligned message gets a whole block of them.
-    const size_t tail = Count % kBlockSize;
-    uint8_t last[kBlockSize];
-    if (tail != 0) std::memcpy(last, bytes + wholeBytes, tail);
-    std::memset(last + tail, static_cast<int>(kBlockSize - tail), kBlockSize - tail);
-    MixBlock(x, last);
-    FoldIntoChecksum(checksum, last);
-    MixBlock(x, checksum);
+    void Final(uint8_t* Digest) override {
+        std::memset(pending + buffered, static_cast<int>(kBlockSize - buffered), kBlockSize - buffered);
+        MixAndFold(pending);
+        MixBlock(x, checksum);
+        std::memcpy(Digest, x, kBlockSize);
+    }
 
+private:
+    void MixAndFold(const uint8_t* block) {
+        MixBlock(x, block);
+        FoldIntoChecksum(checksum, block);
+    }
+
+    uint8_t x[48] = {};
+    uint8_t checksum[kBlockSize] = {};
+    uint8_t pending[kBlockSize];
+    size_t buffered = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<TDigestContext> NewDigestContextMD2() { return std::make_unique<TMD2Context>(); }
+
+std::array<uint8_t, 16> ExtractDigestMD2(const void* Data, uint32_t Count) {
+    TMD2Context context;
+    context.Update(Data, Count);
     std::array<uint8_t, 16> digest;
-    std::memcpy(digest.data(), x, digest.size());
+    context.Final(digest.data());
     return digest;
 }
 

@@ -109,4 +109,9 @@ std::array<uint8_t, 16> ExtractDigestMD5(const void* Data, uint32_t Count) {
         Data, Count, detail::kInitialChaining4);
 }
 
+std::unique_ptr<TDigestContext> NewDigestContextMD5() {
+    return std::make_unique<detail::TBlockDigestContext<TByteOrder::LittleEndian, 4, CompressBlocks>>(
+        detail::kInitialChaining4);
+}
+
 }  // namespace kx

@@ -16,4 +16,8 @@ std::array<uint8_t, 16> ExtractDigestMDX(const void* Data, uint32_t Count, TMDXV
     return digest;
 }
 
+std::unique_ptr<TDigestContext> NewDigestContextMDX(TMDXVersion Version) {
+    return Version == dgMD2 ? NewDigestContextMD2() : Version == dgMD4 ? NewDigestContextMD4() : NewDigestContextMD5();
+}
+
 }  // namespace kx

@@ -3,6 +3,9 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
+
+#include "DigestContext.h"
 
 #include "MD2.h"
 #include "MD4.h"
@@ -18,5 +21,8 @@ void ExtractDigestMDX(const void* Data, uint32_t Count, TMDXVersion Version, std
 
 // The same digest returned by value; all zeros for a value outside the enumeration.
 std::array<uint8_t, 16> ExtractDigestMDX(const void* Data, uint32_t Count, TMDXVersion Version);
+
+// An incremental context of the digest that Version names (MD5 for a value outside the enumeration).
+std::unique_ptr<TDigestContext> NewDigestContextMDX(TMDXVersion Version);
 
 }  // namespace kx

@@ -136,4 +136,9 @@ std::array<uint8_t, 20> ExtractDigestRIPEMD160(const void* Data, uint32_t Count)
         Data, Count, detail::kInitialChaining5);
 }
 
+std::unique_ptr<TDigestContext> NewDigestContextRIPEMD160() {
+    return std::make_unique<detail::TBlockDigestContext<TByteOrder::LittleEndian, 5, CompressBlocks>>(
+        detail::kInitialChaining5);
+}
+
 }  // namespace kx

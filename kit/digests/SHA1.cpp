@@ -152,4 +152,9 @@ std::array<uint8_t, 20> ExtractDigestSHA1(const void* Data, uint32_t Count) {
         Data, Count, detail::kInitialChaining5);
 }
 
+std::unique_ptr<TDigestContext> NewDigestContextSHA1() {
+    return std::make_unique<detail::TBlockDigestContext<TByteOrder::BigEndian, 5, CompressBlocks>>(
+        detail::kInitialChaining5);
+}
+
 }  // namespace kx

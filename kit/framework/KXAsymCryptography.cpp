@@ -110,7 +110,7 @@ void TKX_AsymCryptography::SignData(const void* Data, uint32_t Size) {
 }
 
 String TKX_AsymCryptography::SignString(const String& S) {
-    SignData(S.data(), static_cast<uint32_t>(S.size()));
+    SignData(S.data(), CheckedSize(S.size()));
     return GetSignatureValueHexStr();
 }
 
@@ -118,16 +118,44 @@ String TKX_AsymCryptography::SignHexStr(const String& HexStr) { return SignStrin
 
 String TKX_AsymCryptography::SignLines(TStrings* Lines) { return SignString(Lines->GetText()); }
 
-void TKX_AsymCryptography::SignStream(TStream* Stream) {
-    TMemoryStream copy;
-    copy.LoadFromStream(Stream);
-    SignData(copy.GetMemory(), static_cast<uint32_t>(copy.GetSize()));
+TKX_AsymCryptography::TDigestFeed TKX_AsymCryptography::FeedFrom(TStream* Stream) {
+    return [this, Stream](TKX_Digest* Digest) {
+        // The digest is another component: it lends its reading for this call only.
+        struct TLend {
+            TKX_Digest* digest;
+            uint32_t chunk;
+            TKX_ProgressEvent progress;
+            ~TLend() {
+                digest->SetStreamChunkSize(chunk);
+                digest->SetOnProgress(progress);
+            }
+        } lend{Digest, Digest->GetStreamChunkSize(), Digest->GetOnProgress()};
+        Digest->SetStreamChunkSize(GetStreamChunkSize());
+        Digest->SetOnProgress([this](TObject*, int64_t Done, int64_t Total, bool&) { ReportProgress(Done, Total); });
+        Digest->CalcDigestOfStream(Stream);
+    };
 }
 
+void TKX_AsymCryptography::SignPieces(TStream* Stream) {
+    const int64_t size = Stream->GetSize();
+    Stream->SetPosition(0);
+    if (size <= FResultStreamMaxSize) {
+        TMemoryStream copy;
+        copy.CopyFrom(Stream, size);
+        SignData(copy.GetMemory(), static_cast<uint32_t>(size));
+        return;
+    }
+    if (!IsReadyToSign()) Error(sNotReadyToSign, {GetName()});
+    if (FOnBeforeSign) FOnBeforeSign(this, nullptr, static_cast<uint64_t>(size));
+    DoSignDigested(FeedFrom(Stream));
+    if (FOnAfterSign) FOnAfterSign(this, nullptr, static_cast<uint64_t>(size));
+}
+
+void TKX_AsymCryptography::SignStream(TStream* Stream) { SignPieces(Stream); }
+
 void TKX_AsymCryptography::SignFile(const String& FileName) {
-    TMemoryStream content;
-    content.LoadFromFile(FileName);
-    SignData(content.GetMemory(), static_cast<uint32_t>(content.GetSize()));
+    vcl::TFileStream file(FileName, vcl::fmOpenRead);
+    SignPieces(&file);
 }
 
 String TKX_AsymCryptography::GetSignatureValueHexStr() const { return StreamToHexStr(FSignatureValue.get()); }
@@ -167,10 +195,25 @@ void TKX_AsymCryptography::VerifyFileSignature(const String& FileName, const voi
 
 void TKX_AsymCryptography::VerifyFileSignature(const String& FileName, const void* SignData, uint32_t SignSize,
                                                String& DigestOID, String& DigestHex) {
-    TMemoryStream content;
-    content.LoadFromFile(FileName);
-    VerifySignature(content.GetMemory(), static_cast<uint32_t>(content.GetSize()), SignData, SignSize, DigestOID,
-                    DigestHex);
+    vcl::TFileStream file(FileName, vcl::fmOpenRead);
+    VerifyPieces(&file, SignData, SignSize, DigestOID, DigestHex);
+}
+
+void TKX_AsymCryptography::VerifyPieces(TStream* Stream, const void* SignData, uint32_t SignSize, String& DigestOID,
+                                        String& DigestHex) {
+    const int64_t size = Stream->GetSize();
+    Stream->SetPosition(0);
+    if (size <= FResultStreamMaxSize) {
+        TMemoryStream copy;
+        copy.CopyFrom(Stream, size);
+        VerifySignature(copy.GetMemory(), static_cast<uint32_t>(size), SignData, SignSize, DigestOID, DigestHex);
+        return;
+    }
+    if (!IsReadyToVerify()) Error(sNotReadyToVerify, {GetName()});
+    const auto total = static_cast<uint64_t>(size);
+    if (FOnBeforeVerify) FOnBeforeVerify(this, nullptr, total, SignData, SignSize);
+    DoVerifyDigested(FeedFrom(Stream), SignData, SignSize, DigestOID, DigestHex);
+    if (FOnAfterVerify) FOnAfterVerify(this, nullptr, total, SignData, SignSize);
 }
 
 }  // namespace kx

@@ -16,8 +16,10 @@ namespace kx {
 using vcl::TOperation;
 using vcl::TStringList;
 
-using TSignEvent = std::function<void(TObject* Sender, const void* Data, uint32_t DataSize)>;
-using TVerifyEvent = std::function<void(TObject* Sender, const void* Data, uint32_t DataSize, const void* SignData,
+// DataSize is 64-bit, for streams and files beyond 4 GiB; their data is not in memory as a whole,
+// so for those above the result-stream size Data is null (see SignStream).
+using TSignEvent = std::function<void(TObject* Sender, const void* Data, uint64_t DataSize)>;
+using TVerifyEvent = std::function<void(TObject* Sender, const void* Data, uint64_t DataSize, const void* SignData,
                                         uint32_t SignSize)>;
 
 inline constexpr char sNotReadyToSign[] = "%s is not ready to sign, must have valid private key";
@@ -76,6 +78,10 @@ public:
     String SignString(const String& S);
     String SignHexStr(const String& HexStr);
     String SignLines(TStrings* Lines);
+    // The whole stream from position 0, and the whole file. Up to GetResultStreamMaxSize bytes they are
+    // read into memory and signed as SignData signs; above that the signing digest runs over them
+    // piece by piece (bounded memory, OnProgress after every piece), the sign events carrying a null
+    // Data and the true size.
     void SignStream(TStream* Stream);
     void SignFile(const String& FileName);
     TMemoryStream* GetSignatureValue() const { return FSignatureValue.get(); }
@@ -90,6 +96,8 @@ public:
                          String& DigestOID, String& DigestHex);
     void VerifySignature(const void* Data, uint32_t Size, const String& SignHexStr, String& DigestOID,
                          String& DigestHex);
+    // Files of any size, as SignFile: above GetResultStreamMaxSize the digest runs piece by piece and
+    // the verify events carry a null Data and the true size.
     void VerifyFileSignature(const String& FileName, const void* SignData, uint32_t SignSize);
     void VerifyFileSignature(const String& FileName, const void* SignData, uint32_t SignSize, String& DigestOID,
                              String& DigestHex);
@@ -108,6 +116,12 @@ protected:
     virtual void DoChangePublicKey();
     // Signs the data, leaving exactly the signature bytes in FSignatureValue.
     virtual void DoSign(const void* Data, uint32_t Size) = 0;
+    // DoSign and DoVerify for a message that is not in memory: Feed computes the message's digest
+    // with the digest component it is given.
+    using TDigestFeed = std::function<void(TKX_Digest* Digest)>;
+    virtual void DoSignDigested(const TDigestFeed& Feed) = 0;
+    virtual void DoVerifyDigested(const TDigestFeed& Feed, const void* SignData, uint32_t SignSize, String& DigestOID,
+                                  String& DigestHex) = 0;
     // Checks the signature against the data, raising on failure, and reports the digest it carries.
     virtual void DoVerify(const void* Data, uint32_t Size, const void* SignData, uint32_t SignSize,
                           String& DigestOID, String& DigestHex) = 0;
@@ -130,6 +144,12 @@ protected:
     std::unique_ptr<TMemoryStream> FSignatureValue;
 
 private:
+    // The feed of a digest over Size bytes of Stream from position 0, the digest reporting its
+    // progress through this component's OnProgress and reading in this component's piece size.
+    TDigestFeed FeedFrom(TStream* Stream);
+    void SignPieces(TStream* Stream);
+    void VerifyPieces(TStream* Stream, const void* SignData, uint32_t SignSize, String& DigestOID, String& DigestHex);
+
     String FPublicKeyBitValue;
     String FPrivateKeyBitValue;
     String FSignatureAlgorithm;

@@ -1,5 +1,7 @@
 #include "KXComponent.h"
 
+#include <string>
+
 namespace kx {
 
 VCL_DEFINE_CLASS(TKX_AboutInfo) {
@@ -48,6 +50,18 @@ void TKX_Component::ChangeObjectID() { Fire(FOnChangeOID); }
 
 void TKX_Component::Error(const String& Msg, std::initializer_list<vcl::TVarRec> Args) const {
     throw ErrorCipher(vcl::Format(Msg, Args));
+}
+
+void TKX_Component::ReportProgress(int64_t Done, int64_t Total) {
+    if (!FOnProgress) return;
+    bool cancel = false;
+    FOnProgress(this, Done, Total, cancel);
+    if (cancel) throw vcl::EAbort(sOperationCancelled);
+}
+
+uint32_t TKX_Component::CheckedSize(size_t Size) const {
+    if (Size > UINT32_MAX) Error(sDataTooLarge, {std::to_string(Size), std::to_string(UINT32_MAX)});
+    return static_cast<uint32_t>(Size);
 }
 
 }  // namespace kx

@@ -1,6 +1,9 @@
 // The root of every component of the kit: About information, object identifier, error raising.
 #pragma once
 
+#include <algorithm>
+#include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 
@@ -19,6 +22,13 @@ class ErrorCipher : public vcl::Exception {
 public:
     using vcl::Exception::Exception;
 };
+
+// Progress of a file or stream operation: Done of Total bytes of input. Setting Cancel stops the
+// operation, which then raises vcl::EAbort with sOperationCancelled and leaves no output file.
+using TKX_ProgressEvent = std::function<void(TObject* Sender, int64_t Done, int64_t Total, bool& Cancel)>;
+
+inline constexpr char sOperationCancelled[] = "Operation cancelled";
+inline constexpr char sDataTooLarge[] = "Data too large: %s bytes, the limit is %s bytes";
 
 inline constexpr char sTitle[] = "About Cryptography Components";
 inline constexpr char sVersion[] = "1.3";
@@ -69,6 +79,20 @@ public:
     // Announces a new identifier: fires OnChangeOID.
     virtual void ChangeObjectID();
 
+    // File and stream entry points read and process their input in pieces of this many bytes
+    // (rounded down to a whole number of the algorithm's blocks), so their memory stays bounded
+    // whatever the input's size. Lowered by tests to reach piece boundaries on small inputs.
+    static constexpr uint32_t DefaultStreamChunkSize = 1u << 20;
+    uint32_t GetStreamChunkSize() const { return FStreamChunkSize; }
+    static constexpr uint32_t MaxStreamChunkSize = 1u << 30;
+    // 0 restores the default; above MaxStreamChunkSize it is capped.
+    void SetStreamChunkSize(uint32_t Value) {
+        FStreamChunkSize = Value == 0 ? DefaultStreamChunkSize : std::min(Value, MaxStreamChunkSize);
+    }
+    // Fired by every file and stream entry point after each piece.
+    const TKX_ProgressEvent& GetOnProgress() const { return FOnProgress; }
+    void SetOnProgress(const TKX_ProgressEvent& Value) { FOnProgress = Value; }
+
 protected:
     // For constructors: stores an identifier without announcing a change.
     void StoreObjectID(const String& Value) { FObjectID = Value; }
@@ -76,11 +100,18 @@ protected:
     void Fire(const TNotifyEvent& Event) {
         if (Event) Event(this);
     }
+    // Fires OnProgress; raises vcl::EAbort when the handler cancels.
+    void ReportProgress(int64_t Done, int64_t Total);
+    // The size of an in-memory input as the 32-bit size the entry points take; raises
+    // sDataTooLarge, naming the limit, rather than cutting the input short.
+    uint32_t CheckedSize(size_t Size) const;
 
 private:
     std::unique_ptr<TKX_AboutInfo> FAbout;
     String FObjectID;
     TNotifyEvent FOnChangeOID;
+    TKX_ProgressEvent FOnProgress;
+    uint32_t FStreamChunkSize = DefaultStreamChunkSize;
 };
 
 }  // namespace kx

@@ -43,18 +43,20 @@ String TKX_Cryptography::GetEncryptedDataHex() const { return StreamToHexStr(FEn
 
 String TKX_Cryptography::GetDecryptedDataHex() const { return StreamToHexStr(FDecryptedData.get()); }
 
+void TKX_Cryptography::RunChecked(bool Encrypting, const std::function<void()>& Work) {
+    if (Encrypting ? !IsReadyToEncrypt() : !IsReadyToDecrypt())
+        Error(Encrypting ? sNotReadyToEncrypt : sNotReadyToDecrypt, {GetName()});
+    Fire(Encrypting ? FOnBeforeEncrypt : FOnBeforeDecrypt);
+    Work();
+    Fire(Encrypting ? FOnAfterEncrypt : FOnAfterDecrypt);
+}
+
 void TKX_Cryptography::Encrypt(void* Data, uint32_t Size) {
-    if (!IsReadyToEncrypt()) Error(sNotReadyToEncrypt, {GetName()});
-    Fire(FOnBeforeEncrypt);
-    DoEncrypt(Data, Size);
-    Fire(FOnAfterEncrypt);
+    RunChecked(true, [&] { DoEncrypt(Data, Size); });
 }
 
 void TKX_Cryptography::Decrypt(void* Data, uint32_t Size) {
-    if (!IsReadyToDecrypt()) Error(sNotReadyToDecrypt, {GetName()});
-    Fire(FOnBeforeDecrypt);
-    DoDecrypt(Data, Size);
-    Fire(FOnAfterDecrypt);
+    RunChecked(false, [&] { DoDecrypt(Data, Size); });
 }
 
 String TKX_Cryptography::ResultHex(const String& Buffer, TMemoryStream* ResultStream) const {
@@ -63,19 +65,19 @@ String TKX_Cryptography::ResultHex(const String& Buffer, TMemoryStream* ResultSt
 
 String TKX_Cryptography::EncryptString(const String& S) {
     String buffer = S;
-    Encrypt(buffer.data(), static_cast<uint32_t>(buffer.size()));
+    Encrypt(buffer.data(), CheckedSize(buffer.size()));
     return ResultHex(buffer, FEncryptedData.get());
 }
 
 String TKX_Cryptography::EncryptHexString(const String& HexStr) {
     String buffer = HexStrToStr(HexStr);  // raises the conversion error before any event
-    Encrypt(buffer.data(), static_cast<uint32_t>(buffer.size()));
+    Encrypt(buffer.data(), CheckedSize(buffer.size()));
     return ResultHex(buffer, FEncryptedData.get());
 }
 
 String TKX_Cryptography::DecryptHexString(const String& HexStr) {
     String buffer = HexStrToStr(HexStr);
-    Decrypt(buffer.data(), static_cast<uint32_t>(buffer.size()));
+    Decrypt(buffer.data(), CheckedSize(buffer.size()));
     return ResultHex(buffer, FDecryptedData.get());
 }
 
@@ -83,44 +85,6 @@ String TKX_Cryptography::EncryptLines(TStrings* Lines) { return EncryptString(Li
 
 void TKX_Cryptography::DecryptLines(const String& HexStr, TStrings* Lines) {
     Lines->SetText(HexStrToStr(DecryptHexString(HexStr)));
-}
-
-void TKX_Cryptography::CipherStream(TStream* Stream, bool Encrypting) {
-    TMemoryStream copy;
-    copy.LoadFromStream(Stream);
-    auto size = static_cast<uint32_t>(copy.GetSize());
-    if (Encrypting)
-        Encrypt(copy.GetMemory(), size);
-    else
-        Decrypt(copy.GetMemory(), size);
-    if (FCipherInPlace) {
-        Stream->SetPosition(0);
-        copy.SaveToStream(Stream);
-    }
-}
-
-void TKX_Cryptography::EncryptStream(TStream* Stream) { CipherStream(Stream, true); }
-
-void TKX_Cryptography::DecryptStream(TStream* Stream) { CipherStream(Stream, false); }
-
-void TKX_Cryptography::CipherFile(const String& InFileName, const String& OutFileName, bool Encrypting) {
-    TMemoryStream data;
-    data.LoadFromFile(InFileName);  // whole file in memory first: input and output may be one file
-    auto size = static_cast<uint32_t>(data.GetSize());
-    if (Encrypting)
-        Encrypt(data.GetMemory(), size);
-    else
-        Decrypt(data.GetMemory(), size);
-    TMemoryStream* result = FCipherInPlace ? &data : (Encrypting ? FEncryptedData : FDecryptedData).get();
-    result->SaveToFile(OutFileName);
-}
-
-void TKX_Cryptography::EncryptFile(const String& InFileName, const String& OutFileName) {
-    CipherFile(InFileName, OutFileName, true);
-}
-
-void TKX_Cryptography::DecryptFile(const String& InFileName, const String& OutFileName) {
-    CipherFile(InFileName, OutFileName, false);
 }
 
 void TKX_Cryptography::GenerateKeys(uint32_t KeyByteLen) {

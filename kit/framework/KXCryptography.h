@@ -2,6 +2,8 @@
 // strings, string lists, streams and files, the result streams, and the key operation wrappers.
 #pragma once
 
+#include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -14,7 +16,8 @@ using vcl::TMemoryStream;
 using vcl::TStream;
 using vcl::TStrings;
 
-using TCipherBlockEvent = std::function<void(TObject* Sender, void* Block, uint32_t Offset, uint32_t Size)>;
+// Offset is 64-bit: a block of a file beyond 4 GiB reports its true distance from the start.
+using TCipherBlockEvent = std::function<void(TObject* Sender, void* Block, uint64_t Offset, uint32_t Size)>;
 
 inline constexpr char sNotReadyToEncrypt[] = "%s is not ready to encrypt, must have valid key";
 inline constexpr char sNotReadyToDecrypt[] = "%s is not ready to decrypt, must have valid key";
@@ -34,8 +37,24 @@ public:
     String EncryptLines(TStrings* Lines);
     // Fills Lines with the decrypted bytes as text lines, so that it undoes EncryptLines.
     void DecryptLines(const String& HexStr, TStrings* Lines);
+    // Streams and files of any size, read and processed in pieces of GetStreamChunkSize bytes: the
+    // memory used is two pieces' buffers whatever the input's size, plus the result stream's copy
+    // for inputs of at most GetResultStreamMaxSize bytes. The result is, octet for octet, what the
+    // buffer entry points give for the same bytes. Not in place, the result stream receives the
+    // result when the input is at most GetResultStreamMaxSize bytes and is left empty above that; it
+    // keeps its former content when the operation fails or is cancelled. OnProgress fires after
+    // every piece.
+    static constexpr int64_t DefaultResultStreamMaxSize = int64_t{16} << 20;
+    int64_t GetResultStreamMaxSize() const { return FResultStreamMaxSize; }
+    // Lowered by tests to reach the paths of large inputs with small ones; at most the memory
+    // stream's own limit.
+    void SetResultStreamMaxSize(int64_t Value) { FResultStreamMaxSize = std::clamp<int64_t>(Value, 0, INT32_MAX); }
+    // The whole stream from position 0; in place it is overwritten with the result.
     void EncryptStream(TStream* Stream);
     void DecryptStream(TStream* Stream);
+    // The output file is written whole or not at all (a temporary file beside it, renamed over it
+    // at the end); on any failure an existing output file is left unchanged. Input and output may
+    // be one file.
     void EncryptFile(const String& InFileName, const String& OutFileName);
     void DecryptFile(const String& InFileName, const String& OutFileName);
 
@@ -81,18 +100,40 @@ protected:
     virtual void DoLoadKeys(const String& FileName) = 0;
     virtual void DoSaveKeys(const String& FileName) = 0;
 
-    // Fires a block event with this component as sender, when it is assigned.
-    void FireBlock(const TCipherBlockEvent& Event, uint8_t* Data, uint32_t Offset, uint32_t Size) {
-        if (Event) Event(this, Data + Offset, Offset, Size);
+    // The piecewise form of DoEncrypt / DoDecrypt that the stream and file entry points run:
+    // StartPieces once, then DoPiece over consecutive pieces of the input, each a whole number of
+    // PieceGranule bytes but the last, Offset being the piece's distance from the input's start.
+    // DoPiece may transform Data in place or write into Scratch (emptied first); it returns where
+    // the piece's result is. The results, joined, equal DoEncrypt's / DoDecrypt's for the whole.
+    struct TPiece {
+        const uint8_t* Data;
+        uint32_t Size;
+    };
+    virtual uint32_t PieceGranule(bool Encrypting) = 0;
+    virtual void StartPieces(bool Encrypting) = 0;
+    virtual TPiece DoPiece(uint8_t* Data, uint32_t Size, uint64_t Offset, bool Encrypting, TMemoryStream* Scratch) = 0;
+
+    // Fires a block event with this component as sender, when it is assigned: the block lies at
+    // Data + Pos, and Base + Pos is its distance from the start of the whole input.
+    void FireBlock(const TCipherBlockEvent& Event, uint8_t* Data, uint32_t Pos, uint32_t Size, uint64_t Base = 0) {
+        if (Event) Event(this, Data + Pos, Base + Pos, Size);
     }
 
     bool FCipherInPlace = false;
+    int64_t FResultStreamMaxSize = DefaultResultStreamMaxSize;
     std::unique_ptr<TMemoryStream> FDecryptedData;
     std::unique_ptr<TMemoryStream> FEncryptedData;
 
 private:
     // The bytes that an operation over a private copy of its input leaves as its result.
     String ResultHex(const String& Buffer, TMemoryStream* ResultStream) const;
+    using TPieceSink = std::function<void(const uint8_t* Data, uint32_t Size)>;
+    // The readiness check and the before/after events around Work.
+    void RunChecked(bool Encrypting, const std::function<void()>& Work);
+    // Size bytes of In from its position, piece by piece, each result handed to Sink.
+    void RunPieces(TStream* In, int64_t Size, bool Encrypting, const TPieceSink& Sink);
+    // Replaces the result stream of the direction with Result.
+    void PublishResult(TMemoryStream* Result, bool Encrypting);
     void CipherStream(TStream* Stream, bool Encrypting);
     void CipherFile(const String& InFileName, const String& OutFileName, bool Encrypting);
 

@@ -31,6 +31,7 @@ TKX_SymmCryptography::TKX_SymmCryptography(TComponent* AOwner) : TKX_Cryptograph
 TKX_SymmCryptography::~TKX_SymmCryptography() {
     WipeKey();
     vcl::SecureWipe(FInitVector);
+    vcl::SecureWipe(FRegister);
 }
 
 void TKX_SymmCryptography::WipeKey() {
@@ -169,36 +170,49 @@ uint8_t* TKX_SymmCryptography::WorkingBuffer(void* Data, uint32_t Size, TMemoryS
     return Result->GetMemory();
 }
 
+// The whole buffer is one piece.
 void TKX_SymmCryptography::DoEncrypt(void* Data, uint32_t Size) {
-    DoExpandKey();
-    RunModeLoop(WorkingBuffer(Data, Size, FEncryptedData.get()), Size, true);
+    StartPieces(true);
+    DoPiece(WorkingBuffer(Data, Size, FEncryptedData.get()), Size, 0, true, nullptr);
 }
 
 void TKX_SymmCryptography::DoDecrypt(void* Data, uint32_t Size) {
-    DoExpandKey();
-    RunModeLoop(WorkingBuffer(Data, Size, FDecryptedData.get()), Size, false);
+    StartPieces(false);
+    DoPiece(WorkingBuffer(Data, Size, FDecryptedData.get()), Size, 0, false, nullptr);
 }
 
-void TKX_SymmCryptography::RunModeLoop(uint8_t* W, uint32_t Size, bool Encrypting) {
+// The feedback register starts from the stored vector on every operation: a shorter vector is
+// filled with zeros to a whole block, a longer one gives its first block.
+void TKX_SymmCryptography::StartPieces(bool) {
+    DoExpandKey();
+    FRegister.assign(FBlockByteLen, 0);
+    if (FInitVectorByteLen != 0)
+        std::memcpy(FRegister.data(), FInitVector.data(), std::min(FBlockByteLen, FInitVectorByteLen));
+}
+
+TKX_Cryptography::TPiece TKX_SymmCryptography::DoPiece(uint8_t* Data, uint32_t Size, uint64_t Offset,
+                                                       bool Encrypting, TMemoryStream*) {
+    RunModeLoop(Data, Size, Encrypting, Offset);
+    return {Data, Size};
+}
+
+void TKX_SymmCryptography::RunModeLoop(uint8_t* W, uint32_t Size, bool Encrypting, uint64_t Base) {
     const uint32_t B = FBlockByteLen;
     const TCipherBlockEvent& before = Encrypting ? GetOnBeforeEncryptBlock() : GetOnBeforeDecryptBlock();
     const TCipherBlockEvent& after = Encrypting ? GetOnAfterEncryptBlock() : GetOnAfterDecryptBlock();
-
-    // The feedback register starts from the stored vector on every call: a shorter vector is
-    // filled with zeros to a whole block, a longer one gives its first block.
-    std::vector<uint8_t> T(B), R(B);
-    if (FInitVectorByteLen != 0) std::memcpy(R.data(), FInitVector.data(), std::min(B, FInitVectorByteLen));
+    std::vector<uint8_t> T(B);
+    std::vector<uint8_t>& R = FRegister;
 
     uint32_t pos = 0;
     switch (FCipherMode) {
         case cmECB:
             for (; Size - pos >= B; pos += B) {
-                FireBlock(before, W, pos, B);
+                FireBlock(before, W, pos, B, Base);
                 if (Encrypting)
                     BlockEncrypt(W + pos);
                 else
                     BlockDecrypt(W + pos);
-                FireBlock(after, W, pos, B);
+                FireBlock(after, W, pos, B, Base);
             }
             break;
         case cmCBC:
@@ -210,7 +224,7 @@ void TKX_SymmCryptography::RunModeLoop(uint8_t* W, uint32_t Size, bool Encryptin
                 break;
             }
             for (; Size - pos >= B; pos += B) {
-                FireBlock(before, W, pos, B);
+                FireBlock(before, W, pos, B, Base);
                 if (Encrypting) {
                     CBCEncryptBlocks(W + pos, 1, R.data());
                 } else {
@@ -219,7 +233,7 @@ void TKX_SymmCryptography::RunModeLoop(uint8_t* W, uint32_t Size, bool Encryptin
                     XorBytes(W + pos, R.data(), B);
                     R.swap(T);
                 }
-                FireBlock(after, W, pos, B);
+                FireBlock(after, W, pos, B, Base);
             }
             break;
         case cmCFB:
@@ -227,7 +241,7 @@ void TKX_SymmCryptography::RunModeLoop(uint8_t* W, uint32_t Size, bool Encryptin
             while (pos < Size) {
                 BlockEncrypt(R.data());  // the register is encrypted in both directions
                 const uint32_t n = std::min(B, Size - pos);
-                FireBlock(before, W, pos, n);
+                FireBlock(before, W, pos, n, Base);
                 if (FCipherMode == cmOFB) {
                     XorBytes(W + pos, R.data(), n);
                 } else if (Encrypting) {
@@ -238,7 +252,7 @@ void TKX_SymmCryptography::RunModeLoop(uint8_t* W, uint32_t Size, bool Encryptin
                     XorBytes(W + pos, R.data(), n);
                     std::memcpy(R.data(), T.data(), n);
                 }
-                FireBlock(after, W, pos, n);
+                FireBlock(after, W, pos, n, Base);
                 pos += n;
             }
             break;

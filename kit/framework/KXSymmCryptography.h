@@ -72,6 +72,10 @@ public:
 protected:
     void DoEncrypt(void* Data, uint32_t Size) override;
     void DoDecrypt(void* Data, uint32_t Size) override;
+    // Pieces are whole blocks but the last; the feedback register runs on from piece to piece.
+    uint32_t PieceGranule(bool) override { return FBlockByteLen; }
+    void StartPieces(bool Encrypting) override;
+    TPiece DoPiece(uint8_t* Data, uint32_t Size, uint64_t Offset, bool Encrypting, TMemoryStream* Scratch) override;
     void DoGenKeys(uint32_t KeyByteLen) override;
     void DoLoadKeys(const String& FileName) override;
     void DoSaveKeys(const String& FileName) override;
@@ -110,12 +114,15 @@ protected:
     uint32_t FInitVectorByteLen = 0;
 
 private:
-    void RunModeLoop(uint8_t* Data, uint32_t Size, bool Encrypting);
+    // One mode pass over Data, the register continuing from the previous piece; Base is the
+    // distance of Data from the start of the input, for the block events.
+    void RunModeLoop(uint8_t* Data, uint32_t Size, bool Encrypting, uint64_t Base);
     // Overwrites the user key and the expanded key where they lie, before they are released or replaced.
     void WipeKey();
 
     TNotifyEvent FOnChangeKey, FOnChangeInitVector;
     TValidateKeyEvent FOnPostValidateKey;
+    std::vector<uint8_t> FRegister;  // the feedback register of the operation running
     String FPendingKeyHexStr;
     bool FKeyPending = false;
 };

@@ -136,6 +136,10 @@ public:
 protected:
     void DoEncrypt(void* Data, uint32_t Size) override;
     void DoDecrypt(void* Data, uint32_t Size) override;
+    // Pieces are whole blocks: of PlainBlockLen octets to encrypt, of the modulus' length to decrypt.
+    uint32_t PieceGranule(bool Encrypting) override;
+    void StartPieces(bool Encrypting) override;
+    TPiece DoPiece(uint8_t* Data, uint32_t Size, uint64_t Offset, bool Encrypting, TMemoryStream* Scratch) override;
     void DoGenKeys(uint32_t KeyByteLen) override;
     void DoLoadKeys(const String& FileName) override;
     void DoSaveKeys(const String& FileName) override;
@@ -144,6 +148,9 @@ protected:
     void DoSign(const void* Data, uint32_t Size) override;
     void DoVerify(const void* Data, uint32_t Size, const void* SignData, uint32_t SignSize, String& DigestOID,
                   String& DigestHex) override;
+    void DoSignDigested(const TDigestFeed& Feed) override;
+    void DoVerifyDigested(const TDigestFeed& Feed, const void* SignData, uint32_t SignSize, String& DigestOID,
+                          String& DigestHex) override;
 
     // ---- Encryption schemes: block loops into the result streams ------------------------------
     void RSAEncryptPkcs1(void* Data, uint32_t Size);
@@ -166,6 +173,10 @@ protected:
     void RSASignPkcs1(const void* Data, uint32_t Size);
     void RSAVerifyPkcs1(const void* Data, uint32_t Size, const void* SignData, uint32_t SignSize, String& DigestOID,
                         String& DigestHex);
+    // The two above over a message whose digest Feed computes.
+    void SignPkcs1(const TDigestFeed& Feed);
+    void VerifyPkcs1(const TDigestFeed& Feed, const void* SignData, uint32_t SignSize, String& DigestOID,
+                     String& DigestHex);
 
     void Notification(TComponent* AComponent, vcl::TOperation Operation) override;
     bool IsLinked(TComponent* AComponent) const override;
@@ -192,8 +203,13 @@ private:
     bool CanBlind() const;
     // The modulus's bit count, after the scheme's minimum is checked.
     int32_t CheckSchemeKeySize(GiantInt Modulus);
-    void EncryptBlocks(void* Data, uint32_t Size);
-    void DecryptBlocks(void* Data, uint32_t Size);
+    // The data octets one encryption block takes, for the public key and the scheme.
+    uint32_t PlainBlockLen();
+    // The block loops: each block's result is appended to Out; Base is the distance of Data from the
+    // start of the input, FOutOffset that of the next result from the start of the output.
+    void EncryptBlocks(void* Data, uint32_t Size, TMemoryStream* Out, uint64_t Base);
+    void DecryptBlocks(void* Data, uint32_t Size, TMemoryStream* Out, uint64_t Base);
+    uint64_t FOutOffset = 0;
     // The encrypting digest as the paddings' hash: each digest fires the component's events.
     TPaddingDigest EncryptingDigestHash();
     enum class TKeyKind { Public, Private };

@@ -65,14 +65,33 @@ int32_t TKX_RSACryptography::CheckSchemeKeySize(GiantInt Modulus) {
 
 // ---- Encryption ---------------------------------------------------------------------------------
 
+void TKX_RSACryptography::StartPieces(bool) {
+    if (FEncryptionScheme == esOaep) RequireEncryptingDigest();
+    FOutOffset = 0;
+}
+
+uint32_t TKX_RSACryptography::PieceGranule(bool Encrypting) {
+    return Encrypting ? PlainBlockLen() : CipherBlockLen(CheckSchemeKeySize(FKeyNPriv.get()));
+}
+
+TKX_Cryptography::TPiece TKX_RSACryptography::DoPiece(uint8_t* Data, uint32_t Size, uint64_t Offset, bool Encrypting,
+                                                      TMemoryStream* Scratch) {
+    Scratch->Clear();
+    if (Encrypting)
+        EncryptBlocks(Data, Size, Scratch, Offset);
+    else
+        DecryptBlocks(Data, Size, Scratch, Offset);
+    return {Scratch->GetMemory(), static_cast<uint32_t>(Scratch->GetSize())};
+}
+
 void TKX_RSACryptography::DoEncrypt(void* Data, uint32_t Size) {
     FEncryptedData->Clear();
+    StartPieces(true);
     switch (FEncryptionScheme) {
         case esPkcs1:
             RSAEncryptPkcs1(Data, Size);
             break;
         case esOaep:
-            RequireEncryptingDigest();
             RSAEncryptOaep(Data, Size);
             break;
         case esPlain:
@@ -83,12 +102,12 @@ void TKX_RSACryptography::DoEncrypt(void* Data, uint32_t Size) {
 
 void TKX_RSACryptography::DoDecrypt(void* Data, uint32_t Size) {
     FDecryptedData->Clear();
+    StartPieces(false);
     switch (FEncryptionScheme) {
         case esPkcs1:
             RSADecryptPkcs1(Data, Size);
             break;
         case esOaep:
-            RequireEncryptingDigest();
             RSADecryptOaep(Data, Size);
             break;
         case esPlain:
@@ -97,18 +116,35 @@ void TKX_RSACryptography::DoDecrypt(void* Data, uint32_t Size) {
     }
 }
 
-void TKX_RSACryptography::RSAEncryptPkcs1(void* Data, uint32_t Size) { EncryptBlocks(Data, Size); }
-void TKX_RSACryptography::RSAEncryptOaep(void* Data, uint32_t Size) { EncryptBlocks(Data, Size); }
-void TKX_RSACryptography::RSAEncryptPlain(void* Data, uint32_t Size) { EncryptBlocks(Data, Size); }
-void TKX_RSACryptography::RSADecryptPkcs1(void* Data, uint32_t Size) { DecryptBlocks(Data, Size); }
-void TKX_RSACryptography::RSADecryptOaep(void* Data, uint32_t Size) { DecryptBlocks(Data, Size); }
-void TKX_RSACryptography::RSADecryptPlain(void* Data, uint32_t Size) { DecryptBlocks(Data, Size); }
+void TKX_RSACryptography::RSAEncryptPkcs1(void* Data, uint32_t Size) {
+    EncryptBlocks(Data, Size, FEncryptedData.get(), 0);
+}
+void TKX_RSACryptography::RSAEncryptOaep(void* Data, uint32_t Size) {
+    EncryptBlocks(Data, Size, FEncryptedData.get(), 0);
+}
+void TKX_RSACryptography::RSAEncryptPlain(void* Data, uint32_t Size) {
+    EncryptBlocks(Data, Size, FEncryptedData.get(), 0);
+}
+void TKX_RSACryptography::RSADecryptPkcs1(void* Data, uint32_t Size) {
+    DecryptBlocks(Data, Size, FDecryptedData.get(), 0);
+}
+void TKX_RSACryptography::RSADecryptOaep(void* Data, uint32_t Size) {
+    DecryptBlocks(Data, Size, FDecryptedData.get(), 0);
+}
+void TKX_RSACryptography::RSADecryptPlain(void* Data, uint32_t Size) {
+    DecryptBlocks(Data, Size, FDecryptedData.get(), 0);
+}
 
-void TKX_RSACryptography::EncryptBlocks(void* Data, uint32_t Size) {
+uint32_t TKX_RSACryptography::PlainBlockLen() {
+    const uint32_t m = EncodedBlockLen(CheckSchemeKeySize(FKeyNPub.get()));
+    const uint32_t h = FEncryptionScheme == esOaep ? GetEncryptingDigest()->GetDigestByteLen() : 0;
+    return FEncryptionScheme == esPkcs1 ? m - 10 : FEncryptionScheme == esOaep ? m - 2 * h - 1 : m;
+}
+
+void TKX_RSACryptography::EncryptBlocks(void* Data, uint32_t Size, TMemoryStream* Out, uint64_t Base) {
     const int32_t bits = CheckSchemeKeySize(FKeyNPub.get());
     const uint32_t k = CipherBlockLen(bits), m = EncodedBlockLen(bits);
-    const uint32_t h = FEncryptionScheme == esOaep ? GetEncryptingDigest()->GetDigestByteLen() : 0;
-    const uint32_t perBlock = FEncryptionScheme == esPkcs1 ? m - 10 : FEncryptionScheme == esOaep ? m - 2 * h - 1 : m;
+    const uint32_t perBlock = PlainBlockLen();
 
     auto* data = static_cast<uint8_t*>(Data);
     std::vector<uint8_t> encoded(m), cipher(k);
@@ -118,7 +154,7 @@ void TKX_RSACryptography::EncryptBlocks(void* Data, uint32_t Size) {
     const TCipherBlockEvent& after = GetOnAfterEncryptBlock();
     for (uint32_t offset = 0; offset < Size;) {
         const uint32_t c = std::min(Size - offset, perBlock);
-        FireBlock(before, data, offset, c);
+        FireBlock(before, data, offset, c, Base);
         bool encodedOK = true;
         switch (FEncryptionScheme) {
             case esPkcs1:
@@ -137,13 +173,14 @@ void TKX_RSACryptography::EncryptBlocks(void* Data, uint32_t Size) {
             pbtog(encoded.data(), static_cast<int32_t>(m), x, true);
         powermodg(x, FKeyE.get(), FKeyNPub.get());
         gtopb(x, cipher.data(), static_cast<int32_t>(k), true);
-        if (after) after(this, cipher.data(), static_cast<uint32_t>(FEncryptedData->GetSize()), k);
-        FEncryptedData->WriteBuffer(cipher.data(), static_cast<int32_t>(k));
+        if (after) after(this, cipher.data(), FOutOffset, k);
+        Out->WriteBuffer(cipher.data(), static_cast<int32_t>(k));
+        FOutOffset += k;
         offset += c;
     }
 }
 
-void TKX_RSACryptography::DecryptBlocks(void* Data, uint32_t Size) {
+void TKX_RSACryptography::DecryptBlocks(void* Data, uint32_t Size, TMemoryStream* Out, uint64_t Base) {
     const int32_t bits = CheckSchemeKeySize(FKeyNPriv.get());
     const uint32_t k = CipherBlockLen(bits), m = EncodedBlockLen(bits);
     // Whole blocks only: a partial block is refused before anything is decrypted.
@@ -158,7 +195,7 @@ void TKX_RSACryptography::DecryptBlocks(void* Data, uint32_t Size) {
     const TCipherBlockEvent& before = GetOnBeforeDecryptBlock();
     const TCipherBlockEvent& after = GetOnAfterDecryptBlock();
     for (uint32_t offset = 0; offset < Size; offset += k) {
-        FireBlock(before, data, offset, k);
+        FireBlock(before, data, offset, k, Base);
         pbtog(data + offset, static_cast<int32_t>(k), x, true);
         // Reducing a block at or above n would let c + n decrypt as c.
         if (compg(x, FKeyNPriv.get()) >= 0) Error(sRSADecryptError, {GetName()});
@@ -181,8 +218,9 @@ void TKX_RSACryptography::DecryptBlocks(void* Data, uint32_t Size) {
         // octet fails the same way as a bad padding.
         const bool leadingZero = FEncryptionScheme == esPlain || block[0] == 0;
         if (!(decodedOK & leadingZero)) Error(sRSADecryptError, {GetName()});
-        if (after) after(this, plain, static_cast<uint32_t>(FDecryptedData->GetSize()), length);
-        FDecryptedData->WriteBuffer(plain, static_cast<int32_t>(length));
+        if (after) after(this, plain, FOutOffset, length);
+        Out->WriteBuffer(plain, static_cast<int32_t>(length));
+        FOutOffset += length;
     }
 }
 
@@ -236,7 +274,24 @@ void TKX_RSACryptography::DoVerify(const void* Data, uint32_t Size, const void* 
     RSAVerifyPkcs1(Data, Size, SignData, SignSize, DigestOID, DigestHex);
 }
 
+void TKX_RSACryptography::DoSignDigested(const TDigestFeed& Feed) { SignPkcs1(Feed); }
+
+void TKX_RSACryptography::DoVerifyDigested(const TDigestFeed& Feed, const void* SignData, uint32_t SignSize,
+                                           String& DigestOID, String& DigestHex) {
+    VerifyPkcs1(Feed, SignData, SignSize, DigestOID, DigestHex);
+}
+
 void TKX_RSACryptography::RSASignPkcs1(const void* Data, uint32_t Size) {
+    SignPkcs1([Data, Size](TKX_Digest* Digest) { Digest->CalcDigest(Data, Size); });
+}
+
+void TKX_RSACryptography::RSAVerifyPkcs1(const void* Data, uint32_t Size, const void* SignData, uint32_t SignSize,
+                                         String& DigestOID, String& DigestHex) {
+    VerifyPkcs1([Data, Size](TKX_Digest* Digest) { Digest->CalcDigest(Data, Size); }, SignData, SignSize, DigestOID,
+                DigestHex);
+}
+
+void TKX_RSACryptography::SignPkcs1(const TDigestFeed& Feed) {
     const int32_t bits = bitlen(FKeyNPriv.get());
     if (bits < kPkcs1MinBits) Error(sRSAKeyTooShortPkcs1, {bits, kPkcs1MinBits});
     const uint32_t m = EncodedBlockLen(bits), k = CipherBlockLen(bits);
@@ -253,7 +308,7 @@ void TKX_RSACryptography::RSASignPkcs1(const void* Data, uint32_t Size) {
         if (!created) Error(sUnknownDigest, {oid});
         digest = created.get();
     }
-    digest->CalcDigest(Data, Size);
+    Feed(digest);
     const String info = EmsaDigestInfo(digest->GetObjectID(), digest->GetDigestHex());
     const auto t = static_cast<int32_t>(info.size());
     if (static_cast<int32_t>(m) - t - 2 < 0) Error(sSigningKeyTooShort, {bits, (t + 3) * 8});
@@ -270,8 +325,8 @@ void TKX_RSACryptography::RSASignPkcs1(const void* Data, uint32_t Size) {
     FSignatureValue->WriteBuffer(signature.data(), static_cast<int32_t>(k));
 }
 
-void TKX_RSACryptography::RSAVerifyPkcs1(const void* Data, uint32_t Size, const void* SignData, uint32_t SignSize,
-                                         String& DigestOID, String& DigestHex) {
+void TKX_RSACryptography::VerifyPkcs1(const TDigestFeed& Feed, const void* SignData, uint32_t SignSize,
+                                      String& DigestOID, String& DigestHex) {
     const int32_t bits = bitlen(FKeyNPub.get());
     if (bits < kPkcs1MinBits) Error(sRSAKeyTooShortPkcs1, {bits, kPkcs1MinBits});
     const uint32_t m = EncodedBlockLen(bits);
@@ -303,7 +358,7 @@ void TKX_RSACryptography::RSAVerifyPkcs1(const void* Data, uint32_t Size, const 
     // The whole block must be the one this kit writes for the digest it names: any other padding
     // length, parameters or extra content is a forgery attempt, not a variant.
     if (block != EmsaEncodePkcs1(EmsaDigestInfo(DigestOID, DigestHex), m)) Error(sRSAVerifyInvalidFormat, {GetName()});
-    digest->CalcDigest(Data, Size);
+    Feed(digest.get());
     if (!vcl::SameText(digest->GetDigestHex(), DigestHex)) Error(sRSAVerifyError, {GetName()});
 }
 

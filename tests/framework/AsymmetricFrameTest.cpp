@@ -34,6 +34,9 @@ public:
 protected:
     void DoEncrypt(void*, uint32_t) override {}
     void DoDecrypt(void*, uint32_t) override {}
+    uint32_t PieceGranule(bool) override { return 1; }
+    void StartPieces(bool) override {}
+    TPiece DoPiece(uint8_t* Data, uint32_t Size, uint64_t, bool, TMemoryStream*) override { return {Data, Size}; }
     void DoGenKeys(uint32_t) override {}
     void DoLoadKeys(const String&) override {}
     void DoSaveKeys(const String&) override {}
@@ -56,7 +59,26 @@ protected:
         if (std::string(data.rbegin(), data.rend()) != Bytes(SignData, SignSize)) throw ErrorCipher("mismatch");
     }
 
+    // A message not in memory is "signed" by the reversed hex of its MD5 digest.
+    void DoSignDigested(const TDigestFeed& Feed) override {
+        const std::string digest = Digest(Feed);
+        FSignatureValue->Clear();
+        FSignatureValue->Write(digest.data(), static_cast<int32_t>(digest.size()));
+    }
+    void DoVerifyDigested(const TDigestFeed& Feed, const void* SignData, uint32_t SignSize, String& DigestOID,
+                          String& DigestHex) override {
+        DigestOID = "1.2.3";
+        DigestHex = Digest(Feed);
+        if (DigestHex != Bytes(SignData, SignSize)) throw ErrorCipher("mismatch");
+    }
+
 private:
+    static std::string Digest(const TDigestFeed& Feed) {
+        TKX_DigestMDX md5(nullptr);
+        Feed(&md5);
+        const std::string hex = md5.GetDigestHex();
+        return std::string(hex.rbegin(), hex.rend());
+    }
     static std::string Bytes(const void* Data, uint32_t Size) {
         return Size == 0 ? std::string() : std::string(static_cast<const char*>(Data), Size);
     }

@@ -6,6 +6,7 @@
 #include <openssl/rsa.h>
 
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <random>
 
@@ -15,6 +16,7 @@
 #include "KXUtils.h"
 #include "RSACryptography.h"
 #include "TestErrors.h"
+#include "TestFiles.h"
 #include "TestVectors.h"
 
 using namespace kx;
@@ -451,4 +453,53 @@ TEST_F(RSASchemes, ForgedFramesAreRefused) {
                      ErrorCipher)
             << block;
     }
+}
+
+// Files and streams go through in pieces of whole blocks; what they give is what the buffer path
+// gives: the same blocks for the deterministic plain scheme, the same plain text back for the
+// padded ones, the same signature, for sizes around the block and piece boundaries.
+TEST_F(RSASchemes, FilesInPiecesMatchTheBufferPath) {
+    const std::string in = kxtest::TempPath("rsa_stream_in"), out = kxtest::TempPath("rsa_stream_out");
+    RSA1->SetEncryptingDigest(SHA1);
+    RSA1->SetStreamChunkSize(300);  // two blocks of the padded schemes, two of plain
+    std::mt19937 rng(12);
+    for (TRSAEncryptionScheme scheme : {esPlain, esPkcs1, esOaep}) {
+        RSA1->SetEncryptionScheme(scheme);
+        for (size_t size : {0, 1, 85, 86, 117, 127, 235, 300, 701}) {
+            SCOPED_TRACE("scheme " + std::to_string(scheme) + " size " + std::to_string(size));
+            String data(size, '\0');
+            for (char& ch : data) ch = static_cast<char>(rng());
+            if (scheme == esPlain && size > 0) data[0] = 0;  // a plain block must stay below n
+            kxtest::WriteFile(in, data);
+            RSA1->EncryptFile(in, out);
+            const String cipher = kxtest::ReadFile(out);
+            EXPECT_EQ(Raw(RSA1->GetEncryptedData()), cipher);
+            if (scheme == esPlain) {
+                EXPECT_EQ(StrToHexStr(cipher), RSA1->EncryptString(data));
+            }
+            RSA1->DecryptHexString(StrToHexStr(cipher));
+            const String memoryPlain = Raw(RSA1->GetDecryptedData());
+            RSA1->DecryptFile(out, out);
+            EXPECT_EQ(kxtest::ReadFile(out), memoryPlain);
+            if (scheme != esPlain) {
+                EXPECT_EQ(memoryPlain, data);
+            }
+        }
+    }
+    // Signatures over the piecewise digest, forced below the in-memory size.
+    RSA1->SetSigningDigest(SHA1);
+    for (int64_t limit : {RSA1->GetResultStreamMaxSize(), int64_t{0}}) {
+        RSA1->SetResultStreamMaxSize(limit);
+        const String data(1000, 'q');
+        kxtest::WriteFile(in, data);
+        RSA1->SignFile(in);
+        const String signature = Raw(RSA1->GetSignatureValue());
+        EXPECT_EQ(StrToHexStr(signature), RSA1->SignString(data));
+        RSA1->VerifyFileSignature(in, signature.data(), static_cast<uint32_t>(signature.size()));
+        kxtest::WriteFile(in, data + "!");
+        EXPECT_THROW(RSA1->VerifyFileSignature(in, signature.data(), static_cast<uint32_t>(signature.size())),
+                     ErrorCipher);
+    }
+    std::filesystem::remove(in);
+    std::filesystem::remove(out);
 }

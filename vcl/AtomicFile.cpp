@@ -1,0 +1,55 @@
+#include "AtomicFile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <vector>
+
+namespace vcl {
+
+namespace {
+thread_local int64_t tWriteLimit = -1;
+}  // namespace
+
+// mkstemp in the target's folder: the rename that commits then never crosses file systems.
+TAtomicFileStream::TTemp TAtomicFileStream::CreateTemp(const String& TargetName) {
+    String pattern = TargetName + ".kxtmp-XXXXXX";
+    std::vector<char> name(pattern.c_str(), pattern.c_str() + pattern.size() + 1);
+    const int handle = ::mkostemp(name.data(), O_CLOEXEC);
+    if (handle < 0) throw EFCreateError("Cannot create file \"" + TargetName + "\". " + SysErrorMessage(errno));
+    // mkstemp makes the file private to its owner; the result gets an ordinary new file's rights.
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    ::fchmod(handle, 0666 & ~mask);
+    return {String(name.data()), handle};
+}
+
+TAtomicFileStream::TAtomicFileStream(const String& TargetName) : TAtomicFileStream(TargetName, CreateTemp(TargetName)) {}
+
+TAtomicFileStream::TAtomicFileStream(const String& TargetName, TTemp Temp)
+    : TFileStream(Temp.Name, TAdoptHandle{Temp.Handle}), FTargetName(TargetName) {}
+
+TAtomicFileStream::~TAtomicFileStream() {
+    if (!FCommitted) ::unlink(GetTempName().c_str());
+}
+
+int32_t TAtomicFileStream::Write(const void* Buffer, int32_t Count) {
+    if (tWriteLimit >= 0) Count = static_cast<int32_t>(std::clamp<int64_t>(tWriteLimit - FWritten, 0, Count));
+    const int32_t done = TFileStream::Write(Buffer, Count);
+    FWritten += done;
+    return done;
+}
+
+void TAtomicFileStream::Commit() {
+    if (::fsync(GetHandle()) != 0 || ::rename(GetTempName().c_str(), FTargetName.c_str()) != 0)
+        throw EWriteError("Cannot write file \"" + FTargetName + "\". " + SysErrorMessage(errno));
+    FCommitted = true;
+}
+
+void TAtomicFileStream::SetWriteLimitForTesting(int64_t Bytes) { tWriteLimit = Bytes; }
+
+}  // namespace vcl

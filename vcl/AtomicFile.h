@@ -1,0 +1,42 @@
+// An output file that is whole or not there at all.
+#pragma once
+
+#include <cstdint>
+
+#include "Classes.h"
+
+namespace vcl {
+
+// Writes go to a temporary file created beside the target (same folder, hence same file system);
+// Commit renames it over the target in one step. Destroyed without Commit (an error, a cancel, an
+// exception from anywhere) it removes the temporary file, so an existing target stays as it was
+// and nothing is left behind. The target may be the very file the caller is still reading: it is
+// only replaced by Commit. Raises EFCreateError, with the target's name, when the folder refuses
+// the temporary file; Commit raises EWriteError when the data cannot be made durable or renamed.
+class TAtomicFileStream : public TFileStream {
+public:
+    explicit TAtomicFileStream(const String& TargetName);
+    ~TAtomicFileStream() override;
+
+    int32_t Write(const void* Buffer, int32_t Count) override;
+    void Commit();
+    const String& GetTempName() const { return GetFileName(); }
+
+    // Test seam: on this thread, every atomic file written from now on refuses to take more than
+    // Bytes bytes, as a full disk would (negative: no limit, the default).
+    static void SetWriteLimitForTesting(int64_t Bytes);
+
+private:
+    struct TTemp {
+        String Name;
+        int Handle;
+    };
+    static TTemp CreateTemp(const String& TargetName);
+    TAtomicFileStream(const String& TargetName, TTemp Temp);
+
+    String FTargetName;
+    int64_t FWritten = 0;
+    bool FCommitted = false;
+};
+
+}  // namespace vcl
