@@ -17,6 +17,8 @@
 #include <memory>
 
 #include "DemoTestSupport.h"
+#include "KXUtils.h"
+#include "KXX509.h"
 
 using namespace demo;
 using namespace demo::test;
@@ -64,14 +66,23 @@ QString SerialContent(X509* X) {
     return hex;
 }
 
-// The six numbers the validity fields show: those of a UTCTime, six zeros for any other time
-// (a GeneralizedTime is no time string of the certificate's form).
+// The six numbers the validity fields show: two digits each, but the whole year of a
+// GeneralizedTime.
 QStringList TimeFields(const ASN1_TIME* Time) {
-    QStringList fields;
     const QByteArray text(reinterpret_cast<const char*>(Time->data), Time->length);
-    for (int i = 0; i < 6; ++i)
-        fields << QString::number(Time->type == V_ASN1_UTCTIME ? text.mid(2 * i, 2).toInt() : 0);
+    const int yearDigits = Time->type == V_ASN1_UTCTIME ? 2 : 4;
+    QStringList fields{QString::number(text.left(yearDigits).toInt())};
+    for (int i = 0; i < 5; ++i) fields << QString::number(text.mid(yearDigits + 2 * i, 2).toInt());
     return fields;
+}
+
+// The certificate's octets in the kit's hex.
+String DerHex(X509* X) {
+    unsigned char* der = nullptr;
+    const int length = i2d_X509(X, &der);
+    const String hex = kx::BytesToHexStr(der, length);
+    OPENSSL_free(der);
+    return hex;
 }
 
 QStringList Fields(TDemoWindow& W, const char* const (&Names)[6]) {
@@ -80,11 +91,10 @@ QStringList Fields(TDemoWindow& W, const char* const (&Names)[6]) {
     return texts;
 }
 
-// The value of the last attribute of the type in Name, as its octets; null when there is none.
-QString LastAttribute(X509_NAME* Name, int Nid) {
-    int found = -1;
-    for (int i = X509_NAME_get_index_by_NID(Name, Nid, -1); i >= 0; i = X509_NAME_get_index_by_NID(Name, Nid, i))
-        found = i;
+// The value of the first attribute of the type in Name (the one a name list's lookup finds), as
+// its octets; null when there is none.
+QString FirstAttribute(X509_NAME* Name, int Nid) {
+    const int found = X509_NAME_get_index_by_NID(Name, Nid, -1);
     if (found < 0) return QString();
     const ASN1_STRING* value = X509_NAME_ENTRY_get_data(X509_NAME_get_entry(Name, found));
     return QString::fromLatin1(reinterpret_cast<const char*>(ASN1_STRING_get0_data(value)), ASN1_STRING_length(value));
@@ -144,11 +154,13 @@ void CheckCertificate(TDemoWindow& W, const QString& File, X509* X) {
     QCOMPARE(W.Text("EditCertSerialNumber"), SerialContent(X));
     QCOMPARE(Fields(W, kValidFrom), TimeFields(X509_get0_notBefore(X)));
     QCOMPARE(Fields(W, kValidTo), TimeFields(X509_get0_notAfter(X)));
+    // Showing a certificate changes none of its octets.
+    QCOMPARE(W.Data.Find<kx::TKX_X509Certificate>("Cert1")->GetDERCode(), DerHex(X));
     for (int i = 0; i < 7; ++i) {
         // A field whose attribute the certificate lacks keeps what it showed.
-        const QString issuer = LastAttribute(X509_get_issuer_name(X), kNameNids[i]);
+        const QString issuer = FirstAttribute(X509_get_issuer_name(X), kNameNids[i]);
         if (!issuer.isNull()) QCOMPARE(W.Text(kIssuerFields[i]), issuer);
-        const QString subject = LastAttribute(X509_get_subject_name(X), kNameNids[i]);
+        const QString subject = FirstAttribute(X509_get_subject_name(X), kNameNids[i]);
         if (!subject.isNull()) QCOMPARE(W.Text(kSubjectFields[i]), subject);
     }
     const QString algorithm = KeyAlgorithm(X);
@@ -250,8 +262,8 @@ private slots:
         QCOMPARE(X509_get_signature_nid(x.get()), NID_md5WithRSAEncryption);
         QCOMPARE(X509_verify(x.get(), X509_get0_pubkey(x.get())), 1);
         QCOMPARE(X509_NAME_cmp(X509_get_issuer_name(x.get()), X509_get_subject_name(x.get())), 0);
-        QCOMPARE(LastAttribute(X509_get_subject_name(x.get()), NID_commonName), QString("Kit Test"));
-        QCOMPARE(LastAttribute(X509_get_subject_name(x.get()), NID_pkcs9_emailAddress), QString("kit@example.org"));
+        QCOMPARE(FirstAttribute(X509_get_subject_name(x.get()), NID_commonName), QString("Kit Test"));
+        QCOMPARE(FirstAttribute(X509_get_subject_name(x.get()), NID_pkcs9_emailAddress), QString("kit@example.org"));
         QCOMPARE(SerialContent(x.get()), QString("0123456789"));
         QCOMPARE(Unpadded(w.Memo("MemoCertPKMod")), RsaModulus(x.get()));
         QCOMPARE(TimeFields(X509_get0_notAfter(x.get())), QStringList({"34", "12", "31", "23", "59", "59"}));

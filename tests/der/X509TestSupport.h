@@ -163,6 +163,11 @@ protected:
     void DoLoadKeys(const String&) override { Error("not used"); }
     void DoSaveKeys(const String&) override { Error("not used"); }
     void DoVerify(const void*, uint32_t, const void*, uint32_t, String&, String&) override { Error("not used"); }
+    uint32_t PieceGranule(bool) override { return 1; }
+    void StartPieces(bool) override {}
+    TPiece DoPiece(uint8_t*, uint32_t, uint64_t, bool, vcl::TMemoryStream*) override { Error("not used"); }
+    void DoSignDigested(const TDigestFeed&) override { Error("not used"); }
+    void DoVerifyDigested(const TDigestFeed&, const void*, uint32_t, String&, String&) override { Error("not used"); }
 
     void DoSign(const void* Data, uint32_t Size) override {
         std::unique_ptr<EVP_MD_CTX, void (*)(EVP_MD_CTX*)> ctx(EVP_MD_CTX_new(), EVP_MD_CTX_free);
