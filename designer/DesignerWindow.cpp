@@ -88,9 +88,9 @@ TDesignerWindow::TDesignerWindow(dsgn::TDesignRegistry& Registry, QWidget* Paren
     split->addWidget(FSurface);
     split->addWidget(FInspector);
     split->setStretchFactor(1, 1);
-    split->setSizes({220, 420, 360});
+    split->setSizes({230, 420, 470});
     setCentralWidget(split);
-    resize(1100, 620);
+    resize(1120, 720);
 
     connect(FSurface, &QListWidget::currentItemChanged, this,
             [this](QListWidgetItem* Item) { FInspector->Inspect(ComponentOf(Item)); });

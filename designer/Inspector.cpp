@@ -39,6 +39,7 @@ QTableWidget* NewTable(QWidget* Parent) {
     table->setHorizontalHeaderLabels({QObject::tr("Property"), QObject::tr("Value")});
     table->horizontalHeader()->setStretchLastSection(true);
     table->verticalHeader()->hide();
+    table->verticalHeader()->setDefaultSectionSize(table->fontMetrics().height() + 12);  // a drop-down's height
     table->setSelectionMode(QAbstractItemView::NoSelection);
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     return table;
@@ -64,8 +65,14 @@ TInspector::TInspector(dsgn::TDesignRegistry& Registry, QWidget* Parent)
 TInspector::~TInspector() = default;
 
 void TInspector::Inspect(vcl::TComponent* Component) {
-    FProperties->setRowCount(0);
-    FEvents->setRowCount(0);
+    // The old cells go at once and hear nothing more: their rows' editors are freed below, and a
+    // view would only schedule their deletion.
+    delete FCells;
+    FCells = new QObject(this);
+    for (QTableWidget* table : {FProperties, FEvents}) {
+        for (int r = 0; r < table->rowCount(); ++r) delete table->cellWidget(r, 1);
+        table->setRowCount(0);
+    }
     FRows.clear();
     FComponent = Component;
     if (!Component) return;
@@ -118,7 +125,7 @@ QWidget* TInspector::TypeCell(TRow& Row) {
         case vcl::pkBoolean: {
             auto* check = new QCheckBox(this);
             check->setEnabled(static_cast<bool>(prop.SetOrd));
-            connect(check, &QCheckBox::clicked, this,
+            connect(check, &QCheckBox::clicked, FCells,
                     [this, set](bool On) { Apply([&] { set(On ? "True" : "False"); }); });
             Row.Load = [check, component, &prop] {
                 const QSignalBlocker quiet(check);
@@ -163,7 +170,7 @@ QWidget* TInspector::TextCell(TRow& Row, bool ReadOnly, int Limit, std::function
     line->setFrame(false);
     layout->addWidget(line);
     if (Set && !line->isReadOnly())
-        connect(line, &QLineEdit::editingFinished, this, [this, line, Set] {
+        connect(line, &QLineEdit::editingFinished, FCells, [this, line, Set] {
             if (line->isModified()) Apply([&] { Set(FromQ(line->text())); });
         });
     if (Dialog) {
@@ -171,7 +178,7 @@ QWidget* TInspector::TextCell(TRow& Row, bool ReadOnly, int Limit, std::function
         button->setObjectName(ToQ(Row.Prop.Name + "Dialog"));
         button->setText(QStringLiteral("..."));
         layout->addWidget(button);
-        connect(button, &QToolButton::clicked, this, [this, Dialog] { Apply(Dialog); });
+        connect(button, &QToolButton::clicked, FCells, [this, Dialog] { Apply(Dialog); });
     }
     TRow* row = &Row;
     vcl::TComponent* component = FComponent;
@@ -190,7 +197,7 @@ QWidget* TInspector::ChoiceCell(TRow& Row) {
     auto* combo = new QComboBox(this);
     combo->setObjectName(ToQ(prop.Name));
     combo->setEnabled(prop.Kind == vcl::pkEnumeration ? static_cast<bool>(prop.SetOrd) : static_cast<bool>(prop.SetObject));
-    connect(combo, &QComboBox::activated, this, [this, combo, component, &prop] {
+    connect(combo, &QComboBox::activated, FCells, [this, combo, component, &prop] {
         Apply([&] { dsgn::SetPropertyText(component, prop, FromQ(combo->currentText())); });
     });
     // References list the module's components of the right class as it is now, "" first for none.

@@ -52,6 +52,7 @@ private:
 
     dsgn::TDesignRegistry& FRegistry;
     vcl::TComponent* FComponent = nullptr;
+    QObject* FCells = nullptr;  // context of the current cells' connections
     QTabWidget* FPages;
     QTableWidget* FProperties;
     QTableWidget* FEvents;

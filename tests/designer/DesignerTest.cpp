@@ -30,6 +30,8 @@ using vcl::String;
 namespace {
 
 constexpr char kPage[] = "KXCrypto";
+// Three-key DES, the component's default: 24 octets.
+const String kDesKey = "0123456789ABCDEFFEDCBA98765432100011223344556677";
 
 // The inspector's value cells by property name.
 template <class W>
@@ -192,12 +194,12 @@ private slots:
         QCOMPARE(FromQ(Cell<QLineEdit>(*Window, "KeyHexStr")->text()), before);
 
         OnNextDialog([](QDialog& Dialog) {
-            kxtest::Child<QPlainTextEdit>(Dialog, "MemoValue")->setPlainText("01 23 45 67 89 AB CD EF");
+            kxtest::Child<QPlainTextEdit>(Dialog, "MemoValue")->setPlainText(ToQ(kDesKey));
             Dialog.accept();
         });
         Cell<QToolButton>(*Window, "KeyHexStrDialog")->click();
-        QCOMPARE(Prop(des, "KeyHexStr"), String("0123456789ABCDEF"));
-        QCOMPARE(Cell<QLineEdit>(*Window, "KeyHexStr")->text(), QString("0123456789ABCDEF"));
+        QCOMPARE(Prop(des, "KeyHexStr"), kDesKey);
+        QCOMPARE(Cell<QLineEdit>(*Window, "KeyHexStr")->text(), ToQ(kDesKey));
     }
 
     // Properties without an editor: integers, booleans, enumerations, string lists.
@@ -262,7 +264,10 @@ private slots:
         QString shown;
         OnNextDialog([&shown](QDialog& Dialog) { shown = QString::fromLatin1(Dialog.metaObject()->className()); });
         QListWidgetItem* item = Surface()->item(0);
-        QTest::mouseDClick(Surface()->viewport(), Qt::LeftButton, {}, Surface()->visualItemRect(item).center());
+        QCoreApplication::processEvents();  // the view lays its items out
+        const QPoint at = Surface()->visualItemRect(item).center();
+        QTest::mouseClick(Surface()->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(Surface()->viewport(), Qt::LeftButton, {}, at);
         QCOMPARE(shown, QString("kx::TKX_AboutDlg"));
     }
 
@@ -270,7 +275,7 @@ private slots:
     void savedModuleReadBackWithoutQt() {
         PlaceByPalette("TKX_DigestMDX");
         PlaceByPalette("TKX_DESCryptography");
-        Type(*Window, "KeyHexStr", "0011223344556677");
+        Type(*Window, "KeyHexStr", kDesKey);
         Choose(*Window, "CipherMode", "cmCBC");
         PlaceByPalette("TKX_RSACryptography");
         Choose(*Window, "SigningDigest", "KX_DigestMDX1");
@@ -286,7 +291,7 @@ private slots:
             const QStringList parts = p.split('.');
             expected << p + "=" + ToQ(Prop(Window->Module().FindComponent(FromQ(parts[0])), FromQ(parts[1])));
         }
-        QCOMPARE(expected[0], QString("KX_DESCryptography1.KeyHexStr=0011223344556677"));
+        QCOMPARE(expected[0], "KX_DESCryptography1.KeyHexStr=" + ToQ(kDesKey));
         QCOMPARE(FormCheck(KX_FORMCHECK, file, props), expected);
     }
 
@@ -306,14 +311,14 @@ private slots:
         QCOMPARE(kxtest::ReadFile(FromQ(same)), kxtest::ReadFile(KX_DEMO_FORM));
 
         Window->Select(Window->Module().FindComponent("DES1"));
-        Type(*Window, "KeyHexStr", "8899AABBCCDDEEFF");
+        Type(*Window, "KeyHexStr", kDesKey);
         Window->Select(Window->Module().FindComponent("RSA1"));
         Choose(*Window, "SigningDigest", "SHA1forRSA");
         QVERIFY(Window->windowTitle().startsWith("same.dfm* - Data1"));
         QVERIFY(Window->SaveModule());
         QCOMPARE(FormCheck(KX_FORMCHECK_DEMO, same,
                            {"DES1.KeyHexStr", "RSA1.SigningDigest", "KX_RandomGenerator1.OnAfterGenRandom"}),
-                 (QStringList{"DES1.KeyHexStr=8899AABBCCDDEEFF", "RSA1.SigningDigest=SHA1forRSA",
+                 (QStringList{"DES1.KeyHexStr=" + ToQ(kDesKey), "RSA1.SigningDigest=SHA1forRSA",
                               "KX_RandomGenerator1.OnAfterGenRandom=KX_RandomGenerator1AfterGenRandom"}));
     }
 
@@ -349,7 +354,6 @@ private slots:
     // A file that does not read leaves the module as it was, with the error shown.
     void badFileKeepsTheModule() {
         PlaceByPalette("TKX_DESCryptography");
-        Window->NewModule();
         const QString file = Scratch.filePath("bad.dfm");
         kxtest::WriteFile(FromQ(file), "object M: TM\r\n  object A: TKX_NoSuchClass\r\n  end\r\nend\r\n");
         const QString title = Window->windowTitle();
