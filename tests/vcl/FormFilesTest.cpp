@@ -198,7 +198,7 @@ TEST_F(FormFiles, EveryPropertyKindRoundTrips) {
 
 // A designer's root has none of the module's methods: handlers stay names, written back as read.
 TEST_F(FormFiles, ADesignedRootKeepsHandlerNamesUnbound) {
-    const String text = "object Form1: TSample\r\n  object S1: TSample\r\n    Count = 0\r\n"
+    const String text = "object Form1: TSample\r\n  Count = 0\r\n  object S1: TSample\r\n    Count = 0\r\n"
                         "    OnChange = SampleChanged\r\n  end\r\nend\r\n";
     TSample plain(nullptr);
     EXPECT_THROW(ReadComponentText(text, &plain, nullptr), EReadError);  // no such method to bind
