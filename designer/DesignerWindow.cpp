@@ -15,6 +15,7 @@
 
 #include "Dialogs.h"
 #include "FormFiles.h"
+#include "Guarded.h"
 #include "Inspector.h"
 #include "KXQtText.h"
 
@@ -55,17 +56,6 @@ QIcon ClassIcon(const String& ClassName) {
 
 vcl::TComponent* ComponentOf(const QListWidgetItem* Item) {
     return Item ? reinterpret_cast<vcl::TComponent*>(Item->data(Qt::UserRole).value<quintptr>()) : nullptr;
-}
-
-// Runs Action; a kit error goes to the error box and gives false.
-bool Guarded(const std::function<void()>& Action) {
-    try {
-        Action();
-        return true;
-    } catch (const vcl::Exception& e) {
-        vcl::MessageDlg(e.Message(), vcl::mtError, vcl::mbOK);
-        return false;
-    }
 }
 
 }  // namespace

@@ -14,8 +14,8 @@
 #include <QVBoxLayout>
 
 #include "DesignModule.h"
-#include "Dialogs.h"
 #include "FormFiles.h"
+#include "Guarded.h"
 #include "KXQtText.h"
 #include "StringListDialog.h"
 
@@ -88,11 +88,7 @@ void TInspector::Reload() {
 
 void TInspector::Apply(const std::function<void()>& Change) {
     const String before = Snapshot(FComponent);
-    try {
-        Change();
-    } catch (const vcl::Exception& e) {
-        vcl::MessageDlg(e.Message(), vcl::mtError, vcl::mbOK);
-    }
+    Guarded(Change);
     Reload();
     if (Snapshot(FComponent) != before) emit Modified();
 }
