@@ -343,6 +343,12 @@ private slots:
             QVERIFY(kxtest::ReadFile(FromQ(file)).find("KX_DESCryptography1") != String::npos);
         }
         PlaceByPalette("TKX_DESCryptography");
+        Window->show();
+        {
+            TAnswering cancel(vcl::mrCancel);
+            QVERIFY(!Window->close());  // closing asks too
+            QVERIFY(Window->isVisible());
+        }
         TAnswering no(vcl::mrNo);
         QVERIFY(Window->NewModule());
         QCOMPARE(Surface()->count(), 0);
