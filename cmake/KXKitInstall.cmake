@@ -36,7 +36,7 @@ function(kx_install_design LayerTarget PackageTarget Root)
   target_include_directories(${LayerTarget} INTERFACE $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}/kx>)
   install(TARGETS ${LayerTarget} EXPORT KXKitTargets ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR})
   install(TARGETS ${PackageTarget} EXPORT KXKitTargets LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR})
-  install(FILES ${Root}/DesignIntf.h ${Root}/DesignRegistry.h ${Root}/DesignPackage.h
+  install(FILES ${Root}/DesignIntf.h ${Root}/DesignRegistry.h ${Root}/DesignPackage.h ${Root}/DesignModule.h
           DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/kx)
 endfunction()
 

@@ -9,6 +9,8 @@ Rules:
      programs and the design-time layer (design/, demo/, designer/, cli/).
   4. A frame includes a concrete component only where it builds on one: the asymmetric frame on the
      digest components. The chief header, KXCryptoComp.h, sits on top of everything.
+  5. The designer program (designer/) includes nothing of the kit (kit/) itself: it knows the
+     components only through the design layer's registry and the platform's class tables.
 Prints every violation and exits 1 when there is one.
 """
 import re
@@ -99,6 +101,11 @@ def check(root):
                 errors.append(f"platform layer includes the kit: {f} -> {t}")
             if f.startswith(("vcl/", "kit/")) and t.startswith(PROGRAM_DIRS):
                 errors.append(f"kit includes a program or the design layer: {f} -> {t}")
+
+    for f, targets in graph.items():
+        for t in targets:
+            if f.startswith("designer/") and t.startswith("kit/"):
+                errors.append(f"designer includes the kit directly: {f} -> {t}")
 
     # A concrete component is a file outside the framework whose includes reach the component base.
     base = set(by_name.get("KXComponent.h", []))

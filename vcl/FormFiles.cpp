@@ -125,7 +125,9 @@ private:
                     break;
                 }
                 case pkEvent: {
-                    if (component == nullptr || !p->IsEventAssigned(instance)) break;
+                    // A designed component holds handler names with nothing bound to them.
+                    if (component == nullptr || !(p->IsEventAssigned(instance) || component->HasState(csDesigning)))
+                        break;
                     String handler = component->GetEventHandlerName(name);
                     if (!handler.empty()) Line(indent, name + " = " + handler);
                     break;
@@ -540,6 +542,9 @@ private:
                 if (!target->InheritsFrom(*f.Prop->ObjectClass()))
                     throw TFormParseError(f.Line, context + f.Name + " is not a " + f.Prop->ObjectClass()->Name);
                 f.Prop->SetObject(f.Instance, target);
+            } else if (FRoot->HasState(csDesigning)) {
+                // A designer keeps the handler's name; the methods are not its to run.
+                if (f.Instance == f.Component) f.Component->SetEventHandlerName(f.PropPath, f.Name);
             } else {
                 const TMethodInfo* method = FRoot->ClassInfo().FindMethod(f.Name);
                 if (method == nullptr)
@@ -569,6 +574,24 @@ private:
 TComponent* ReadComponentText(const String& Text, TComponent* Instance, TComponent* Owner) {
     TFormReader reader(Text, Instance, Owner);
     return reader.Read();
+}
+
+String ReadFormClassName(const String& Text) {
+    try {
+        TTokenizer tokens(Text);
+        tokens.Start();
+        if (tokens.Current().Kind != tkIdent) throw TFormParseError(tokens.Current().Line, "'object' expected");
+        tokens.Take();
+        const TToken name = tokens.Take();
+        if (name.Kind != tkIdent) throw TFormParseError(name.Line, "Component name expected");
+        if (tokens.Current().Kind != tkSymbol || tokens.Current().Text != ":") return name.Text;
+        tokens.Take();
+        const TToken cls = tokens.Take();
+        if (cls.Kind != tkIdent) throw TFormParseError(cls.Line, "Class name expected");
+        return cls.Text;
+    } catch (const TFormParseError& e) {
+        throw EReadError(Format("Error reading form at line %d: %s", {e.Line, e.Message}));
+    }
 }
 
 TComponent* ReadComponentFile(const String& FileName, TComponent* Instance, TComponent* Owner) {

@@ -22,7 +22,13 @@ void WriteComponentFile(const String& FileName, TComponent* Root);
 // of the same name or are created by class name, owned by the root. Component references and event
 // handlers are bound once the whole file is read; then Loaded is called on every component read.
 // A malformed file raises EReadError naming its line; components the read created are freed.
+// Into a root in the designing state, event handlers are kept by name only, bound to nothing, and
+// written back for designing components from those names.
 TComponent* ReadComponentText(const String& Text, TComponent* Instance, TComponent* Owner);
 TComponent* ReadComponentFile(const String& FileName, TComponent* Instance, TComponent* Owner);
+
+// The class named in the first object's header, so that a host can make a root of that class
+// before reading; raises EReadError when the text does not start with an object header.
+String ReadFormClassName(const String& Text);
 
 }  // namespace vcl

@@ -196,6 +196,35 @@ TEST_F(FormFiles, EveryPropertyKindRoundTrips) {
     EXPECT_EQ(WriteComponentText(copy), text);
 }
 
+// A designer's root has none of the module's methods: handlers stay names, written back as read.
+TEST_F(FormFiles, ADesignedRootKeepsHandlerNamesUnbound) {
+    const String text = "object Form1: TSample\r\n  Count = 0\r\n  object S1: TSample\r\n    Count = 0\r\n"
+                        "    OnChange = SampleChanged\r\n  end\r\nend\r\n";
+    TSample plain(nullptr);
+    EXPECT_THROW(ReadComponentText(text, &plain, nullptr), EReadError);  // no such method to bind
+
+    TSample root(nullptr);
+    root.SetDesigning(true);
+    ReadComponentText(text, &root, nullptr);
+    root.SetDesigning(true);
+    auto* s1 = dynamic_cast<TSample*>(root.FindComponent("S1"));
+    ASSERT_NE(s1, nullptr);
+    EXPECT_FALSE(s1->GetOnChange());
+    EXPECT_EQ(s1->GetEventHandlerName("OnChange"), "SampleChanged");
+    EXPECT_EQ(WriteComponentText(&root), text);
+}
+
+TEST_F(FormFiles, ReadFormClassNameTakesTheFirstHeader) {
+    const std::pair<const char*, const char*> named[] = {
+        {"object Form1: TSampleForm\r\nend\r\n", "TSampleForm"},
+        {"  inherited Data1 : TData1\n  object A: TB\n  end\nend", "TData1"},
+        {"object TSample\nend\n", "TSample"},
+    };
+    for (const auto& [text, cls] : named) EXPECT_EQ(ReadFormClassName(text), cls) << text;
+    for (const char* bad : {"", "end", "object 5: TX", "object F: 'TX'", "'object' F: TX"})
+        EXPECT_THROW(ReadFormClassName(bad), EReadError) << bad;
+}
+
 TEST_F(FormFiles, UnnamedComponentsAreWrittenAsTheirClassAndReadBack) {
     TSampleForm form(nullptr);
     new TSample(&form);
