@@ -3,6 +3,9 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+
+#include "PieceCoder.h"
 
 #include "SysUtils.h"
 
@@ -36,6 +39,14 @@ uint32_t Base64DecodedSize(const void* Text, uint32_t Length, uint32_t& PadCount
 // writes nothing and returns false. OutputSize always receives the decoded size. Raises ErrorBase64
 // at the first invalid character, leaving the bytes decoded before it in Output.
 bool Base64Decode(const void* Text, uint32_t Length, void* Output, uint32_t Capacity, uint32_t& OutputSize);
+
+// Piecewise forms of Base64Encode and Base64Decode, with output identical to theirs over the whole
+// input. Batch (at least 4) bounds the bytes or characters held back between pieces and handed on at
+// once; an invalid character raises ErrorBase64 as the one-buffer decoder does. Decoding needs to see
+// the end to know which "=" characters are the final padding: a run of them is held back (as a count)
+// until a data character follows it or Final drops it.
+std::unique_ptr<TPieceCoder> NewBase64PieceEncoder(size_t Batch);
+std::unique_ptr<TPieceCoder> NewBase64PieceDecoder(size_t Batch);
 
 // The Base64 text of the bytes a hex string holds, and the upper-case hex string of the bytes a
 // Base64 text holds; empty for an empty argument.

@@ -1,5 +1,9 @@
 #include "CodingComponents.h"
 
+#include <algorithm>
+#include <vector>
+
+#include "AtomicFile.h"
 #include "Base64.h"
 
 namespace kx {
@@ -59,20 +63,83 @@ String TKX_Coding::EncodeString(const String& S) { return CodeString(S, true); }
 
 String TKX_Coding::DecodeString(const String& S) { return CodeString(S, false); }
 
-void TKX_Coding::CodeFile(const String& FileName, bool Encoding) {
-    TMemoryStream data;
-    data.LoadFromFile(FileName);
-    Code(data.GetMemory(), static_cast<uint32_t>(data.GetSize()), Encoding);
-    if (FCodeInPlace) {
-        TMemoryStream* result = (Encoding ? FEncodedData : FDecodedData).get();
-        result->Clear();
-        data.SaveToStream(result);
+void TKX_Coding::CodePieces(TStream* In, bool Encoding, const TPieceSink& Sink, TMemoryStream* Keep) {
+    Fire(Encoding ? FOnBeforeEncode : FOnBeforeDecode);
+    const int64_t size = In->GetSize() - In->GetPosition();
+    const uint32_t chunk = GetStreamChunkSize();
+    const std::unique_ptr<TPieceCoder> coder = NewPieceCoder(Encoding, chunk);
+    bool keeping = Keep != nullptr;
+    const TPieceSink out = [&](const uint8_t* Data, size_t Size) {
+        Sink(Data, Size);
+        if (!keeping) return;
+        keeping = Keep->GetSize() + static_cast<int64_t>(Size) <= FResultStreamMaxSize;
+        if (keeping)
+            Keep->WriteBuffer(Data, static_cast<int32_t>(Size));
+        else
+            Keep->Clear();
+    };
+    std::vector<uint8_t> buffer(static_cast<size_t>(std::min<int64_t>(chunk, size)));
+    for (int64_t done = 0; done < size;) {
+        const auto n = static_cast<uint32_t>(std::min<int64_t>(chunk, size - done));
+        In->ReadBuffer(buffer.data(), static_cast<int32_t>(n));
+        coder->Update(buffer.data(), n, out);
+        done += n;
+        ReportProgress(done, size);
     }
+    coder->Final(out);
+    Fire(Encoding ? FOnAfterEncode : FOnAfterDecode);
+}
+
+void TKX_Coding::PublishResult(TMemoryStream* Result, bool Encoding) {
+    TMemoryStream* target = (Encoding ? FEncodedData : FDecodedData).get();
+    target->Clear();
+    Result->SaveToStream(target);
+}
+
+void TKX_Coding::CodeFile(const String& FileName, bool Encoding) {
+    vcl::TFileStream in(FileName, vcl::fmOpenRead);
+    TMemoryStream result;
+    CodePieces(&in, Encoding, [&result](const uint8_t* Data, size_t Size) {
+        result.WriteBuffer(Data, static_cast<int32_t>(Size));
+    }, nullptr);
+    PublishResult(&result, Encoding);
+}
+
+void TKX_Coding::CodeStream(TStream* In, TStream* Out, bool Encoding) {
+    In->SetPosition(0);
+    TMemoryStream result;
+    CodePieces(In, Encoding, [Out](const uint8_t* Data, size_t Size) {
+        Out->WriteBuffer(Data, static_cast<int32_t>(Size));
+    }, &result);
+    PublishResult(&result, Encoding);
+}
+
+void TKX_Coding::CodeFile(const String& InFileName, const String& OutFileName, bool Encoding) {
+    vcl::TFileStream in(InFileName, vcl::fmOpenRead);
+    vcl::TAtomicFileStream out(OutFileName);  // replaces the output only at Commit: input == output works
+    TMemoryStream result;
+    CodePieces(&in, Encoding, [&out](const uint8_t* Data, size_t Size) {
+        out.WriteBuffer(Data, static_cast<int32_t>(Size));
+    }, &result);
+    out.Commit();
+    PublishResult(&result, Encoding);
 }
 
 void TKX_Coding::EncodeFile(const String& FileName) { CodeFile(FileName, true); }
 
 void TKX_Coding::DecodeFile(const String& FileName) { CodeFile(FileName, false); }
+
+void TKX_Coding::EncodeStream(TStream* In, TStream* Out) { CodeStream(In, Out, true); }
+
+void TKX_Coding::DecodeStream(TStream* In, TStream* Out) { CodeStream(In, Out, false); }
+
+void TKX_Coding::EncodeFile(const String& InFileName, const String& OutFileName) {
+    CodeFile(InFileName, OutFileName, true);
+}
+
+void TKX_Coding::DecodeFile(const String& InFileName, const String& OutFileName) {
+    CodeFile(InFileName, OutFileName, false);
+}
 
 // ---- Base64 -------------------------------------------------------------------------------------
 
@@ -101,6 +168,10 @@ bool TKX_Base64Coding::DoEncode(const void* Data, uint32_t Size, void* Output, u
 bool TKX_Base64Coding::DoDecode(const void* Data, uint32_t Size, void* Output, uint32_t Capacity,
                                 uint32_t& OutputSize) {
     return Base64Decode(Data, Size, Output, Capacity, OutputSize);
+}
+
+std::unique_ptr<TPieceCoder> TKX_Base64Coding::NewPieceCoder(bool Encoding, size_t Batch) {
+    return Encoding ? NewBase64PieceEncoder(Batch) : NewBase64PieceDecoder(Batch);
 }
 
 }  // namespace kx

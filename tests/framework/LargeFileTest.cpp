@@ -10,8 +10,10 @@
 #include <openssl/rsa.h>
 #include <openssl/bn.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -151,5 +153,71 @@ TEST_F(LargeFile, DigestAndSignatureAbove4GiB) {
                          static_cast<unsigned int>(signature.size()), rsa.get()),
               1);
     signer->VerifyFileSignature(In, signature.data(), static_cast<uint32_t>(signature.size()));
+    EXPECT_LT(PeakResidentKiB(), kMemoryBoundKiB);
+}
+
+namespace {
+
+// Keeps nothing of what is written to it but the characters other than "A" (the Base64 text of zero
+// bytes), with their offsets: the 5.7 GB text of a coding above 4 GiB is checked as it goes by.
+class TOddCharacters : public vcl::TStream {
+public:
+    int32_t Write(const void* Buffer, int32_t Count) override {
+        const auto* p = static_cast<const char*>(Buffer);
+        for (const char* q = p; (q = std::find_if(q, p + Count, [](char c) { return c != 'A'; })) != p + Count; ++q)
+            Odd[Size + (q - p)] = *q;
+        Size += Count;
+        return Count;
+    }
+    int32_t Read(void*, int32_t) override { return 0; }
+    int64_t Seek(int64_t, vcl::TSeekOrigin) override { return Size; }
+    void SetSize(int64_t) override {}
+
+    std::map<int64_t, char> Odd;
+    int64_t Size = 0;
+};
+
+}  // namespace
+
+// Zeros with a few marks across the 4 GiB boundary, Base64 both ways through streams. Encoding: the
+// text around the marks is what the buffer path gives for the groups that hold them, the rest is
+// "A", and the padded end. Decoding: zero bytes are blanks, so only the marked text decodes.
+TEST_F(LargeFile, Base64Above4GiBThroughStreams) {
+    constexpr int64_t kMark = (int64_t{1} << 32) - 2;  // two bytes, across two groups and 4 GiB
+    MakeSparse(kAbove4GiB);
+    auto* coder = new TKX_Base64Coding(&Owner);
+    {
+        std::fstream f(In, std::ios::binary | std::ios::in | std::ios::out);
+        f.seekp(kMark);
+        f << "\xff\xff";
+    }
+    {
+        vcl::TFileStream in(In, vcl::fmOpenRead);
+        TOddCharacters text;
+        coder->EncodeStream(&in, &text);
+        EXPECT_EQ(text.Size, 4 * ((kAbove4GiB + 2) / 3));
+        const int64_t groupStart = kMark / 3 * 3;
+        std::string window = ReadAt(In, groupStart, 6);
+        const String expectedWindow = coder->EncodeString(window);
+        std::map<int64_t, char> expected;
+        for (size_t i = 0; i < expectedWindow.size(); ++i)
+            if (expectedWindow[i] != 'A') expected[groupStart / 3 * 4 + static_cast<int64_t>(i)] = expectedWindow[i];
+        const String end = coder->EncodeString(std::string(static_cast<size_t>(kAbove4GiB % 3), '\0'));
+        for (size_t i = 0; i < end.size(); ++i)
+            if (end[i] != 'A') expected[text.Size - 4 + static_cast<int64_t>(i)] = end[i];
+        EXPECT_EQ(text.Odd, expected);
+    }
+    {
+        std::fstream f(In, std::ios::binary | std::ios::in | std::ios::out);
+        f.seekp(kMark);
+        f << "QUJD";
+        f.seekp(kAbove4GiB - 4);
+        f << "RA==";
+    }
+    vcl::TFileStream in(In, vcl::fmOpenRead);
+    TMemoryStream bytes;
+    coder->DecodeStream(&in, &bytes);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(bytes.GetMemory()), static_cast<size_t>(bytes.GetSize())),
+              "ABCD");
     EXPECT_LT(PeakResidentKiB(), kMemoryBoundKiB);
 }

@@ -70,14 +70,6 @@ struct EventLog {
     }
 };
 
-// Temporary files left in the folder of Target, which must be none after any operation.
-size_t LeftoverTemps(const std::string& target) {
-    const std::filesystem::path p(target);
-    size_t n = 0;
-    for (const auto& e : std::filesystem::directory_iterator(p.parent_path()))
-        if (e.path().filename().string().rfind(p.filename().string() + ".kxtmp", 0) == 0) ++n;
-    return n;
-}
 
 class Streaming : public ::testing::Test {
 protected:
@@ -229,14 +221,14 @@ TEST_F(Streaming, AFailedOrCancelledOperationLeavesTheTargetAsItWas) {
         EXPECT_ANY_THROW(c->EncryptFile(In, Out));
         k.undo();
         EXPECT_EQ(kxtest::ReadFile(Out), old);
-        EXPECT_EQ(LeftoverTemps(Out), 0u);
+        EXPECT_EQ(kxtest::LeftoverTemps(Out), 0u);
         EXPECT_EQ(Content(c->GetEncryptedData()), kept);
         // Input and output one file: the input survives too.
         k.arrange();
         EXPECT_ANY_THROW(c->EncryptFile(In, In));
         k.undo();
         EXPECT_EQ(kxtest::ReadFile(In), plain);
-        EXPECT_EQ(LeftoverTemps(In), 0u);
+        EXPECT_EQ(kxtest::LeftoverTemps(In), 0u);
     }
 }
 

@@ -25,4 +25,14 @@ inline void WriteFile(const std::string& name, const std::string& content) {
     std::ofstream(name, std::ios::binary) << content;
 }
 
+// Temporary files of the atomic output left in the folder of Target, which must be none after any
+// operation.
+inline size_t LeftoverTemps(const std::string& target) {
+    const std::filesystem::path p(target);
+    size_t n = 0;
+    for (const auto& e : std::filesystem::directory_iterator(p.parent_path()))
+        if (e.path().filename().string().rfind(p.filename().string() + ".kxtmp", 0) == 0) ++n;
+    return n;
+}
+
 }  // namespace kxtest
