@@ -69,21 +69,31 @@ void giant_to_limbs(const TGiantInt* g, uint64_t* r, int32_t m) {
     }
 }
 
-// Column i of a * b, i.e. the sum of a[j] * b[i-j] over first <= j <= last.
+// Column i of a * b, i.e. the sum of a[j] * b[i-j] over first <= j <= last. With the limb count
+// known (FixedLimbs != 0) the loop unrolls completely; otherwise it runs over two pointers, which
+// GCC keeps in registers where indexing from both ends made it step and copy the accumulator at
+// every product.
+template <int32_t FixedLimbs>
 inline void add_column(TAccumulator& acc, const uint64_t* a, const uint64_t* b, int32_t i, int32_t first,
                        int32_t last) {
-    // Unrolled, the loop's own steps cost less than the products' additions.
+    if constexpr (FixedLimbs != 0) {
+        // Unrolled, the loop's own steps cost less than the products' additions.
 #pragma GCC unroll 32
-    for (int32_t j = first; j <= last; ++j) acc.add_product(a[j], b[i - j]);
+        for (int32_t j = first; j <= last; ++j) acc.add_product(a[j], b[i - j]);
+    } else {
+        const uint64_t* x = a + first;
+        const uint64_t* y = b + i - first;
+#pragma GCC unroll 8
+        for (int32_t k = 0; k <= last - first; ++k) acc.add_product(x[k], y[-k]);
+    }
 }
 
 // Column i of a^2 over first <= j <= last: the cross products a[j] * a[i-j] with j < i-j summed
 // once and doubled, then the square of a[i/2] for an even column.
+template <int32_t FixedLimbs>
 inline void add_square_column(TAccumulator& acc, const uint64_t* a, int32_t i, int32_t first, int32_t last) {
     TAccumulator cross;
-    const int32_t crossLast = std::min(last, (i + 1) / 2 - 1);  // j < i - j
-#pragma GCC unroll 32
-    for (int32_t j = first; j <= crossLast; ++j) cross.add_product(a[j], a[i - j]);
+    add_column<FixedLimbs>(cross, a, a, i, first, std::min(last, (i + 1) / 2 - 1));  // j < i - j
     cross.double_value();
     acc.add(cross);
     if (i % 2 == 0) acc.add_product(a[i / 2], a[i / 2]);
@@ -127,11 +137,11 @@ void TMontgomeryProducts::product(const uint64_t* a, const uint64_t* b, uint64_t
 #pragma GCC unroll 32
     for (int32_t i = 0; i < m; ++i) {
         if constexpr (Squaring) {
-            add_square_column(acc, a, i, 0, i);
+            add_square_column<FixedLimbs>(acc, a, i, 0, i);
         } else {
-            add_column(acc, a, b, i, 0, i);
+            add_column<FixedLimbs>(acc, a, b, i, 0, i);
         }
-        add_column(acc, u, n, i, 0, i - 1);
+        add_column<FixedLimbs>(acc, u, n, i, 0, i - 1);
         u[i] = static_cast<uint64_t>(acc.low) * FInverse;
         acc.add_product(u[i], n[0]);
         acc.shift();
@@ -141,11 +151,11 @@ void TMontgomeryProducts::product(const uint64_t* a, const uint64_t* b, uint64_t
 #pragma GCC unroll 32
     for (int32_t i = m; i < 2 * m - 1; ++i) {
         if constexpr (Squaring) {
-            add_square_column(acc, a, i, i - m + 1, m - 1);
+            add_square_column<FixedLimbs>(acc, a, i, i - m + 1, m - 1);
         } else {
-            add_column(acc, a, b, i, i - m + 1, m - 1);
+            add_column<FixedLimbs>(acc, a, b, i, i - m + 1, m - 1);
         }
-        add_column(acc, u, n, i, i - m + 1, m - 1);
+        add_column<FixedLimbs>(acc, u, n, i, i - m + 1, m - 1);
         r[i - m] = acc.shift();
     }
     r[m - 1] = acc.shift();

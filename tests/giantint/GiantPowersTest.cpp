@@ -181,6 +181,24 @@ TEST(GiantPowerMod, OddModuliOfEveryLimbShapeAgreeWithGmp) {
     }
 }
 
+// Squarings at every limb count up to 80, where the columns of cross products take every length
+// and those of a compiled-in limb count meet the others: random odd moduli with random bases and
+// with a base of all ones above them, and the all-ones modulus.
+TEST(GiantPowerMod, SquaringsAtEveryLimbCountAgreeWithGmp) {
+    RandomOperands random(0x5EED000A);
+    for (int32_t digitCount = 1; digitCount <= 160; ++digitCount) {
+        Mpz g = random.magnitude(digitCount);
+        mpz_setbit(g.get(), 0);
+        Mpz ones;
+        mpz_ui_pow_ui(ones.get(), 2, 32ul * static_cast<unsigned long>(digitCount));
+        mpz_sub_ui(ones.get(), ones.get(), 1);
+        const Mpz n = random.magnitude(2);
+        ASSERT_TRUE(PowerModAgreesWithGmp(random.magnitude(digitCount), n, g)) << "modulus " << g.hex();
+        ASSERT_TRUE(PowerModAgreesWithGmp(ones, n, g)) << "modulus " << g.hex();
+        ASSERT_TRUE(PowerModAgreesWithGmp(random.magnitude(digitCount), n, ones)) << "modulus " << ones.hex();
+    }
+}
+
 TEST(GiantPower, HandPickedPowers) {
     struct Case {
         int32_t a, b;
