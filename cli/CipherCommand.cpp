@@ -12,6 +12,7 @@
 #include "DESCryptography.h"
 #include "FileIO.h"
 #include "IDEACryptography.h"
+#include "Progress.h"
 #include "RC2Cryptography.h"
 #include "RC4Cryptography.h"
 #include "RC5Cryptography.h"
@@ -105,7 +106,7 @@ void ApplyKeys(TKX_SymmCryptography& Cipher, const TCipherOptions& Options) {
 }
 
 void SaveKeys(TKX_SymmCryptography& Cipher, const std::string& FileName) {
-    OutputFile keys(FileName, true);
+    OutputFile keys(FileName, TOutputKind::Private);
     OnFile(keys.Name(), [&] { Cipher.SaveKeysToFile(keys.Path()); });
     keys.Commit();
 }
@@ -127,7 +128,8 @@ int RunCipher(const TCipherOptions& Options, bool Encrypting) {
         throw CliError(input.Name(), std::to_string(size) + " bytes is not a whole number of " +
                                          std::to_string(cipher->GetBlockByteLen()) + "-byte blocks (" +
                                          (Encrypting ? "pad it, or use CFB or OFB" : "truncated ciphertext?") + ")");
-    OutputFile output(Options.Output);
+    OutputFile output(Options.Output, TOutputKind::KitWhole);
+    ProgressBar bar(*cipher, input.Name());
     OnFile(input.Name(), [&] {
         if (Encrypting)
             cipher->EncryptFile(input.Path(), output.Path());

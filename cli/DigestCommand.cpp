@@ -9,6 +9,7 @@
 #include "Commands.h"
 #include "Digests.h"
 #include "FileIO.h"
+#include "Progress.h"
 
 namespace kxcli {
 
@@ -23,6 +24,7 @@ struct TDigestOptions {
 // Lower-case hex, as the checksum tools print it.
 std::string FileDigest(kx::TKX_Digest& Digest, const std::string& Arg) {
     InputFile input(Arg);
+    ProgressBar bar(Digest, input.Name());
     OnFile(input.Name(), [&] { Digest.CalcDigestOfFile(input.Path()); });
     std::string hex = Digest.GetDigestHex();
     std::transform(hex.begin(), hex.end(), hex.begin(), [](unsigned char c) { return std::tolower(c); });

@@ -13,18 +13,20 @@ struct TDigestEntry {
     const char* Name;
     TFamily Family;
     const char* StandardOID;
-    const char* SignatureOID;  // RSA with this digest
 };
 
 // The MD digests' identifiers are the kit's own; SHA-1 and RIPEMD-160 get the ones that other
 // tools use, the first in place of the kit's label for SHA-1, which only the kit reads.
 constexpr TDigestEntry Entries[] = {
-    {"md2", TFamily::MDX, kx::OIDMD2, kx::OIDMD2WithRSA},
-    {"md4", TFamily::MDX, kx::OIDMD4, kx::OIDMD4WithRSA},
-    {"md5", TFamily::MDX, kx::OIDMD5, kx::OIDMD5WithRSA},
-    {"sha1", TFamily::SHA1, "1.3.14.3.2.26", kx::OIDSHA1WithRSA},
-    {"ripemd160", TFamily::RIPEMD160, "1.3.36.3.2.1", "1.3.36.3.3.1.2"},
+    {"md2", TFamily::MDX, kx::OIDMD2},
+    {"md4", TFamily::MDX, kx::OIDMD4},
+    {"md5", TFamily::MDX, kx::OIDMD5},
+    {"sha1", TFamily::SHA1, kx::OIDSHA1Standard},
+    {"ripemd160", TFamily::RIPEMD160, kx::OIDRIPEMD160},
 };
+
+// RSA with RIPEMD-160: the one signature algorithm of these digests that the kit's signing map lacks.
+constexpr char OIDRIPEMD160WithRSA[] = "1.3.36.3.3.1.2";
 
 kx::TKX_Digest* NewComponent(TFamily Family) {
     switch (Family) {
@@ -55,9 +57,8 @@ std::unique_ptr<kx::TKX_Digest> MakeDigest(const std::string& Name) {
 
 void LinkSigningDigest(kx::TKX_AsymCryptography& Signer, kx::TKX_Digest* Digest) {
     const std::string oid = Digest->GetObjectID();
-    for (const TDigestEntry& e : Entries)
-        if (oid == e.StandardOID && Signer.GetSignatureByDigestOID(oid).empty())
-            Signer.GetSigningDigestMap()->Add(oid + "=" + e.SignatureOID);
+    if (oid == kx::OIDRIPEMD160 && Signer.GetSignatureByDigestOID(oid).empty())
+        Signer.GetSigningDigestMap()->Add(oid + "=" + OIDRIPEMD160WithRSA);
     Signer.SetSigningDigest(Digest);
 }
 

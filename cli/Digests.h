@@ -19,8 +19,8 @@ std::vector<std::string> DigestNames();
 std::unique_ptr<kx::TKX_Digest> MakeDigest(const std::string& Name);
 
 // Links Digest as the component's signing digest and makes sure the component's signing map names
-// the standard signature algorithm for the digest's identifier, so that certificates it signs carry
-// an algorithm that agrees with the identifier in their signature.
+// the standard signature algorithm for the digest's identifier (the map knows all but RIPEMD-160's),
+// so that certificates it signs carry an algorithm that agrees with the identifier in their signature.
 void LinkSigningDigest(kx::TKX_AsymCryptography& Signer, kx::TKX_Digest* Digest);
 
 }  // namespace kxcli

@@ -53,13 +53,6 @@ bool CopyDescriptor(int From, int To) {
     }
 }
 
-// The mode a new file gets from open(..., 0666) under the current umask.
-mode_t NewFileMode() {
-    mode_t mask = umask(0);
-    umask(mask);
-    return 0666 & ~mask;
-}
-
 }  // namespace
 
 std::string InputName(const std::string& Arg) { return Arg == "-" ? "(stdin)" : Arg; }
@@ -84,42 +77,35 @@ long long InputFile::Size() const {
     return st.st_size;
 }
 
-OutputFile::OutputFile(const std::string& Arg, bool Private)
-    : FTarget(Arg), FName(Arg == "-" ? "(stdout)" : Arg), FPrivate(Private) {
-    if (Arg == "-") {
-        FTemp = MakeTemp(TempDir() + "/kx-stdout-XXXXXX", FName);
-        return;
+OutputFile::OutputFile(const std::string& Arg, TOutputKind Kind)
+    : FName(Arg == "-" ? "(stdout)" : Arg), FPath(Arg), FSpooled(Arg == "-") {
+    if (FSpooled) {
+        FPath = MakeTemp(TempDir() + "/kx-stdout-XXXXXX", FName);
+    } else if (Kind != TOutputKind::KitWhole) {
+        const bool ownerOnly = Kind == TOutputKind::Private;
+        FFile = OnFile(FName, [&] { return std::make_unique<vcl::TAtomicFileStream>(Arg, ownerOnly); });
+        FPath = FFile->GetTempName();
     }
-    // Beside the target, so that the final rename stays on one file system.
-    std::string::size_type slash = Arg.rfind('/');
-    std::string dir = slash == std::string::npos ? "." : Arg.substr(0, slash + 1);
-    std::string base = slash == std::string::npos ? Arg : Arg.substr(slash + 1);
-    FTemp = MakeTemp(dir + "/." + base + ".kx-XXXXXX", FName);
 }
 
 OutputFile::~OutputFile() {
-    if (!FCommitted) unlink(FTemp.c_str());
+    if (FSpooled) unlink(FPath.c_str());
 }
 
 void OutputFile::Write(const std::string& Bytes) const {
-    int fd = open(FTemp.c_str(), O_WRONLY | O_TRUNC);
+    int fd = open(FPath.c_str(), O_WRONLY | O_TRUNC);
     bool written = fd >= 0 && WriteAll(fd, Bytes.data(), Bytes.size());
     if (fd >= 0 && close(fd) != 0) written = false;
     if (!written) throw CliError(FName, "cannot write: " + SystemMessage());
 }
 
 void OutputFile::Commit() {
-    if (FTarget == "-") {
-        int fd = open(FTemp.c_str(), O_RDONLY);
-        bool copied = fd >= 0 && CopyDescriptor(fd, STDOUT_FILENO);
-        if (fd >= 0) close(fd);
-        if (!copied) throw CliError(FName, "cannot write: " + SystemMessage());
-        return;  // the destructor removes the temporary file
-    }
-    if (!FPrivate && chmod(FTemp.c_str(), NewFileMode()) != 0)
-        throw CliError(FName, "cannot set the file mode: " + SystemMessage());
-    if (rename(FTemp.c_str(), FTarget.c_str()) != 0) throw CliError(FName, "cannot write: " + SystemMessage());
-    FCommitted = true;
+    if (FFile) OnFile(FName, [&] { FFile->Commit(); });
+    if (!FSpooled) return;
+    int fd = open(FPath.c_str(), O_RDONLY);
+    bool copied = fd >= 0 && CopyDescriptor(fd, STDOUT_FILENO);
+    if (fd >= 0) close(fd);
+    if (!copied) throw CliError(FName, "cannot write: " + SystemMessage());
 }
 
 std::string StreamBytes(vcl::TMemoryStream* Stream) {

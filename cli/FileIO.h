@@ -1,11 +1,13 @@
 // Files as the commands see them: "-" stands for standard input or output. Input from standard input
 // is first spooled into a private temporary file, so that every command hands the kit's file entry
-// points a real file. Output goes to a temporary file beside its target and takes the target's name
-// only when the command succeeds, so that no half-written output is ever left behind.
+// points a real file. A named output is whole or absent: it is written under a temporary name beside
+// its target (vcl::TAtomicFileStream) and takes the target's name only when the command succeeds.
 #pragma once
 
+#include <memory>
 #include <string>
 
+#include "AtomicFile.h"
 #include "Classes.h"
 
 namespace kxcli {
@@ -31,27 +33,33 @@ private:
     std::string FPath, FName, FSpool;
 };
 
-// An output under construction. Path() is the temporary file to write (the kit's file entry points
-// write it whole); Commit() renames it onto the target, or copies it to standard output for "-". A
-// destroyed, uncommitted output removes its temporary file. Private outputs (keys) keep mode 0600;
-// others get the usual mode of a new file.
+// Who writes an output and with which rights.
+enum class TOutputKind {
+    Ordinary,  // the usual rights of a new file
+    Private,   // owner-only rights (keys)
+    KitWhole,  // a kit entry point that itself replaces its target whole: it gets the target
+};
+
+// An output under construction. Path() is the file to write (the kit's file entry points write it
+// whole). Commit() gives it the target's name, or copies it to standard output for "-"; destroyed
+// uncommitted, it leaves no file behind and an existing target as it was.
 class OutputFile {
 public:
-    explicit OutputFile(const std::string& Arg, bool Private = false);
+    explicit OutputFile(const std::string& Arg, TOutputKind Kind = TOutputKind::Ordinary);
     ~OutputFile();
     OutputFile(const OutputFile&) = delete;
     OutputFile& operator=(const OutputFile&) = delete;
 
-    const std::string& Path() const { return FTemp; }
+    const std::string& Path() const { return FPath; }
     const std::string& Name() const { return FName; }
-    // Replaces the temporary file's content with Bytes.
+    // Replaces the content of Path() with Bytes.
     void Write(const std::string& Bytes) const;
     void Commit();
 
 private:
-    std::string FTarget, FName, FTemp;
-    bool FPrivate;
-    bool FCommitted = false;
+    std::string FName, FPath;
+    bool FSpooled;                                  // standard output, through a temporary file
+    std::unique_ptr<vcl::TAtomicFileStream> FFile;  // a named target written under a temporary name
 };
 
 // The bytes a memory stream holds (the components' result streams).

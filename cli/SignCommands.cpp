@@ -6,6 +6,7 @@
 #include "Commands.h"
 #include "Digests.h"
 #include "FileIO.h"
+#include "Progress.h"
 #include "RsaKeys.h"
 
 namespace kxcli {
@@ -14,9 +15,10 @@ namespace {
 
 struct TSignOptions {
     std::string Key;
-    // The default is a digest whose signatures both this kit and other tools verify: sha1 and
-    // ripemd160 signatures carry the standard identifiers, which the kit's verification does not know.
-    std::string Algorithm = "md5";
+    // SHA-1: the strongest digest of the five and the one signing tools and certificate chores
+    // expect; MD5's collisions make it a poor default for anything signed, and certificates signed
+    // over MD5 fail other tools' default security level.
+    std::string Algorithm = "sha1";
     bool PublicIn = false;
     std::string Signature;
     std::string Input = "-";
@@ -29,7 +31,10 @@ int RunSign(const TSignOptions& Options) {
     LinkSigningDigest(*rsa, digest.get());
     InputFile input(Options.Input);
     OutputFile output(Options.Output);
-    OnFile(input.Name(), [&] { rsa->SignFile(input.Path()); });
+    {
+        ProgressBar bar(*rsa, input.Name());
+        OnFile(input.Name(), [&] { rsa->SignFile(input.Path()); });
+    }
     // The component writes the signature number in as few octets as it needs; other tools want the
     // modulus's length exactly, which the leading zeros give without changing the number.
     std::string signature = StreamBytes(rsa->GetSignatureValue());
@@ -49,6 +54,7 @@ int RunVerify(const TSignOptions& Options) {
         throw CliError(Options.Signature, "signature of " + std::to_string(signature.size()) +
                                               " bytes: the key's signatures have " + std::to_string(length));
     InputFile input(Options.Input);
+    ProgressBar bar(*rsa, input.Name());
     try {
         rsa->VerifyFileSignature(input.Path(), signature.data(), static_cast<uint32_t>(signature.size()));
     } catch (const vcl::EStreamError& e) {
@@ -71,8 +77,7 @@ void AddSignCommands(CLI::App& App, int& Status) {
     auto sign = std::make_shared<TSignOptions>();
     CLI::App* sub = App.add_subcommand("sign", "Sign a file (PKCS #1 v1.5) with an RSA private key");
     AddKeyOptions(sub, *sign);
-    sub->add_option("-a,--algorithm", sign->Algorithm,
-                    "Digest; sha1 and ripemd160 carry the standard identifiers, which kx verify does not know")
+    sub->add_option("-a,--algorithm", sign->Algorithm, "Digest")
         ->check(CLI::IsMember(DigestNames()))
         ->capture_default_str();
     sub->add_option("-o,--out", sign->Output, "Signature file; - is standard output")->capture_default_str();

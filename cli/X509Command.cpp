@@ -28,7 +28,7 @@ struct TX509Options {
     std::string Serial = "01";
     std::string NotBefore;
     int Days = 365;
-    std::string Algorithm = "md5";  // verifiable by the kit too, as for kx sign
+    std::string Algorithm = "sha1";  // as for kx sign
     std::string Form = "pem";
     std::string Output;
 };

@@ -16,19 +16,21 @@ thread_local int64_t tWriteLimit = -1;
 }  // namespace
 
 // mkstemp in the target's folder: the rename that commits then never crosses file systems.
-TAtomicFileStream::TTemp TAtomicFileStream::CreateTemp(const String& TargetName) {
+TAtomicFileStream::TTemp TAtomicFileStream::CreateTemp(const String& TargetName, bool OwnerOnly) {
     String pattern = TargetName + ".kxtmp-XXXXXX";
     std::vector<char> name(pattern.c_str(), pattern.c_str() + pattern.size() + 1);
     const int handle = ::mkostemp(name.data(), O_CLOEXEC);
     if (handle < 0) throw EFCreateError("Cannot create file \"" + TargetName + "\". " + SysErrorMessage(errno));
-    // mkstemp makes the file private to its owner; the result gets an ordinary new file's rights.
+    // mkstemp makes the file private to its owner, which is what OwnerOnly asks for.
+    if (OwnerOnly) return {String(name.data()), handle};
     const mode_t mask = ::umask(0);
     ::umask(mask);
     ::fchmod(handle, 0666 & ~mask);
     return {String(name.data()), handle};
 }
 
-TAtomicFileStream::TAtomicFileStream(const String& TargetName) : TAtomicFileStream(TargetName, CreateTemp(TargetName)) {}
+TAtomicFileStream::TAtomicFileStream(const String& TargetName, bool OwnerOnly)
+    : TAtomicFileStream(TargetName, CreateTemp(TargetName, OwnerOnly)) {}
 
 TAtomicFileStream::TAtomicFileStream(const String& TargetName, TTemp Temp)
     : TFileStream(Temp.Name, TAdoptHandle{Temp.Handle}), FTargetName(TargetName) {}

@@ -13,9 +13,11 @@ namespace vcl {
 // and nothing is left behind. The target may be the very file the caller is still reading: it is
 // only replaced by Commit. Raises EFCreateError, with the target's name, when the folder refuses
 // the temporary file; Commit raises EWriteError when the data cannot be made durable or renamed.
+// The result gets an ordinary new file's rights under the umask, or owner-only rights (0600) when
+// OwnerOnly: a key file is never readable by others, not even between creation and Commit.
 class TAtomicFileStream : public TFileStream {
 public:
-    explicit TAtomicFileStream(const String& TargetName);
+    explicit TAtomicFileStream(const String& TargetName, bool OwnerOnly = false);
     ~TAtomicFileStream() override;
 
     int32_t Write(const void* Buffer, int32_t Count) override;
@@ -31,7 +33,7 @@ private:
         String Name;
         int Handle;
     };
-    static TTemp CreateTemp(const String& TargetName);
+    static TTemp CreateTemp(const String& TargetName, bool OwnerOnly);
     TAtomicFileStream(const String& TargetName, TTemp Temp);
 
     String FTargetName;

@@ -99,6 +99,7 @@ checks=$((checks + 1)); [ "$(stat -c %a k.txt)" = 600 ] || fail "key file readab
 # ---- RSA ---------------------------------------------------------------------------------------------
 ok "genrsa" "$KX" genrsa -o key.pem 1024
 ok "openssl rsa -check" openssl rsa -check -noout -in key.pem
+checks=$((checks + 1)); [ "$(stat -c %a key.pem)" = 600 ] || fail "private key readable by others"
 ok "rsa --pubout" "$KX" rsa -i key.pem --pubout -o pub.pem
 # The kit writes PEM lines ended by CR LF, OpenSSL by LF.
 openssl rsa -in key.pem -pubout 2>/dev/null >ossl_pub.pem; tr -d '\r' <pub.pem >pub_lf.pem
@@ -122,18 +123,21 @@ for alg in md5 sha1 ripemd160; do
     ok "openssl verifies kx sign $alg $n" openssl dgst -$alg -verify pub.pem -signature sig "data$n"
   done
 done
-# Verification takes the digest named in the signature; the kit verifies MD2, MD4, MD5 and its own
-# SHA-1 identifier, not the standard SHA-1 or RIPEMD-160 ones.
-for n in 0 1 1000; do
-  openssl dgst -md5 -sign key.pem -out sig "data$n"
-  ok "kx verifies openssl md5 $n" "$KX" verify -k pub.pem -s sig "data$n"
+# Verification takes the digest named in the signature, the standard SHA-1 and RIPEMD-160 identifiers
+# among them.
+for alg in md5 sha1 ripemd160; do
+  for n in 0 1 1000; do
+    openssl dgst -$alg -sign key.pem -out sig "data$n"
+    ok "kx verifies openssl $alg $n" "$KX" verify -k pub.pem -s sig "data$n"
+  done
 done
-for alg in md2 md4 md5; do
+for alg in md2 md4 md5 sha1 ripemd160; do
   "$KX" sign -a $alg -k key.pem -o sig data1000
   ok "kx verifies kx sign $alg" "$KX" verify -k pub.pem -s sig data1000
 done
 "$KX" sign -k key.pem -o sig data1000
 ok "kx verifies kx sign with the default digest" "$KX" verify -k key.pem -s sig data1000
+ok "the default digest is SHA-1" openssl dgst -sha1 -verify pub.pem -signature sig data1000
 checks=$((checks + 1)); "$KX" verify -k key.pem -s sig data0 >/dev/null 2>&1; [ $? -eq 1 ] || fail "verify mismatch exit 1"
 
 # ---- x509 and asn1 -----------------------------------------------------------------------------------
@@ -142,6 +146,15 @@ ok "openssl reads the certificate" openssl x509 -in cert.pem -noout -text
 ok "kx verifies its certificate" "$KX" x509 -i cert.pem --verify -n
 ok "kx verifies with the issuer key" "$KX" x509 -i cert.pem --verify -k pub.pem -n
 ok "openssl verifies the certificate" openssl verify -auth_level 0 -CAfile cert.pem cert.pem
+ok "x509 --new with the default digest" "$KX" x509 --new -k key.pem --subject 2.5.4.3=kx -o cert1.pem
+checks=$((checks + 1))
+openssl x509 -in cert1.pem -noout -text | grep -q "Signature Algorithm: sha1WithRSAEncryption" ||
+  fail "x509 --new does not sign with SHA-1 by default"
+# Unlike MD5, SHA-1 passes OpenSSL's default security level.
+ok "openssl verifies the SHA-1 certificate" openssl verify -CAfile cert1.pem cert1.pem
+openssl req -x509 -sha1 -key key.pem -subj /CN=openssl -days 30 -out ossl_cert.pem 2>/dev/null
+ok "kx verifies openssl's SHA-1 certificate" "$KX" x509 -i ossl_cert.pem --verify -n
+ok "kx verifies openssl's SHA-1 certificate with the key" "$KX" x509 -i ossl_cert.pem --verify -k pub.pem -n
 "$KX" x509 -i cert.pem >fields.txt
 checks=$((checks + 1)); grep -q "2.5.4.3=kx" fields.txt && grep -q "Serial number: 7F" fields.txt || fail "x509 fields"
 
@@ -160,6 +173,31 @@ else
   echo "skip: no certificates in /etc/ssl/certs"
 fi
 
+# ---- progress bar -----------------------------------------------------------------------------------
+# Above a few MB: one line redrawn with carriage returns, ended by a newline; each state names the file
+# and gives the share, the sizes, the rate and the time left. KX_PROGRESS=1 forces it onto a file.
+head -c $((6 << 20)) /dev/urandom >big
+bar_shape() { # NAME FILE
+  checks=$((checks + 1))
+  [ "$(tail -c 1 "$2" | od -An -c | tr -d ' ')" = '\n' ] || { fail "$1: bar not ended by a newline"; return; }
+  tr '\r' '\n' <"$2" | sed '/^$/d' >states.txt
+  local pattern='^big +[0-9]{1,3}% [0-9]+\.[0-9] of 6\.0 MiB, [0-9]+\.[0-9] MiB/s, ([0-9]+:)?[0-9]+:[0-9]{2} left $'
+  [ -s states.txt ] && ! grep -Evq "$pattern" states.txt && tail -n 1 states.txt | grep -q ' 100% ' ||
+    fail "$1: bar shape: $(od -c "$2" | head -n 5)"
+}
+KX_PROGRESS=1 "$KX" dgst big >/dev/null 2>bar.txt; bar_shape "dgst progress" bar.txt
+KX_PROGRESS=1 "$KX" enc -c rc4 -K 00112233445566778899 -o big.rc4 big 2>bar.txt; bar_shape "enc progress" bar.txt
+silent() { checks=$((checks + 1)); [ ! -s bar.txt ] || fail "$1: $(head -c 200 bar.txt)"; }
+"$KX" dgst big >/dev/null 2>bar.txt; silent "no bar when stderr is not a terminal"
+KX_PROGRESS=1 "$KX" dgst data65537 >/dev/null 2>bar.txt; silent "no bar for a small file"
+if command -v script >/dev/null; then
+  script -qec "KX_PROGRESS= '$KX' dgst big" /dev/null </dev/null >bar.txt 2>&1
+  checks=$((checks + 1)); grep -q ' 100% ' bar.txt || fail "no bar on a terminal: $(head -c 200 bar.txt)"
+  script -qec "KX_PROGRESS=0 '$KX' dgst big" /dev/null </dev/null >bar.txt 2>&1
+  checks=$((checks + 1)); ! grep -q '%' bar.txt || fail "KX_PROGRESS=0 leaves a bar"
+fi
+rm -f big big.rc4
+
 # ---- bad input: exit status 2, one line on stderr naming the file, no output file left -------------
 bad() { # NAME FILE-NAMED OUTPUT CMD...
   local name=$1 named=$2 out=$3; shift 3
@@ -168,7 +206,7 @@ bad() { # NAME FILE-NAMED OUTPUT CMD...
   [ $status -eq 2 ] || { fail "$name: exit $status"; return; }
   [ "$(wc -l <err.txt)" -eq 1 ] || fail "$name: stderr is not one line: $(cat err.txt)"
   grep -qF -- "$named" err.txt || fail "$name: stderr does not name $named: $(cat err.txt)"
-  [ ! -e "$out" ] && ! ls -A | grep -q '\.kx-' || fail "$name: output left behind"
+  [ ! -e "$out" ] && ! ls -A | grep -q 'kxtmp-' || fail "$name: output left behind"
 }
 head -c 7 /dev/urandom >short
 sed '2s/^..../*@*@/' key.pem >corrupt.pem
@@ -184,6 +222,13 @@ bad "signature of the wrong length" longsig - "$KX" verify -k pub.pem -s longsig
 bad "bad Base64" short out.bin "$KX" base64 -d -o out.bin short
 bad "not DER" short - "$KX" asn1 short
 bad "unknown option" unknown - "$KX" dgst --unknown
+
+# A failing command leaves an existing output as it was; a new output gets the rights the umask gives.
+echo kept >out.bin
+"$KX" enc -c des -K 00112233 -o out.bin data8 2>/dev/null
+checks=$((checks + 1)); [ "$(cat out.bin)" = kept ] || fail "failed command changed its existing output"
+(umask 027 && "$KX" enc -c des -K 0011223344556677 -o out.bin data8)
+checks=$((checks + 1)); [ "$(stat -c %a out.bin)" = 640 ] || fail "output rights ignore the umask"
 
 echo "$checks checks, $failures failed"
 [ $failures -eq 0 ]
