@@ -16,7 +16,7 @@
 #include "Dialogs.h"
 #include "FormFiles.h"
 #include "Guarded.h"
-#include "Inspector.h"
+#include "PropertyGrid.h"
 #include "KXQtText.h"
 
 namespace designer {

@@ -77,8 +77,8 @@ openssl_cbc rc2 rc2-cbc 16
 openssl_cbc rc4 rc4 16
 
 # Every cipher and mode round-trips, any length in CFB and OFB; the four key forms agree.
-for spec in des:8 3des:24 mdes:40 rc2:5 rc4:7 rc5:16 blowfish:56 cast:16 idea:16 safer:16 skipjack:10; do
-  c=${spec%:*}; key=$(head -c "${spec#*:}" /dev/urandom | od -An -tx1 | tr -d ' \n')
+for cipher_key in des:8 3des:24 mdes:40 rc2:5 rc4:7 rc5:16 blowfish:56 cast:16 idea:16 safer:16 skipjack:10; do
+  c=${cipher_key%:*}; key=$(head -c "${cipher_key#*:}" /dev/urandom | od -An -tx1 | tr -d ' \n')
   for run in ecb:8 cbc:0 cbc:4096 cfb:1 cfb:1000 ofb:57; do
     m=${run%:*} n=${run#*:}
     {

@@ -17,7 +17,7 @@
 #include "DesignPackage.h"
 #include "DesignTestSupport.h"
 #include "DesignerWindow.h"
-#include "Inspector.h"
+#include "PropertyGrid.h"
 #include "KXQtText.h"
 #include "TestFiles.h"
 

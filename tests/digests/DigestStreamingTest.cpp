@@ -1,5 +1,6 @@
 // Digests of streams and files run piece by piece: whatever the piece sizes, they equal the digest
 // of the whole buffer, for every digest.
+#include "TestRandom.h"
 #include "TestFiles.h"
 #include <gtest/gtest.h>
 
@@ -17,11 +18,7 @@ using namespace kx;
 
 namespace {
 
-std::string Bytes(std::mt19937& rng, size_t n) {
-    std::string s(n, '\0');
-    for (char& c : s) c = static_cast<char>(rng());
-    return s;
-}
+using kxtest::Bytes;
 
 std::vector<std::unique_ptr<TKX_Digest>> EveryDigest() {
     std::vector<std::unique_ptr<TKX_Digest>> digests;

@@ -1,6 +1,7 @@
 // The stream and file entry points, which work piece by piece: whatever the piece size, every
 // cipher and mode gives, octet for octet and event for event, what the buffer entry points give;
 // output files are whole or absent; progress, cancel and the size limits.
+#include "TestRandom.h"
 #include "TestErrors.h"
 #include "TestFiles.h"
 #include <gtest/gtest.h>
@@ -27,11 +28,7 @@ const char* const CipherClasses[] = {
 };
 const TCipherMode Modes[] = {cmECB, cmCBC, cmCFB, cmOFB};
 
-std::string Bytes(std::mt19937& rng, size_t n) {
-    std::string s(n, '\0');
-    for (char& c : s) c = static_cast<char>(rng());
-    return s;
-}
+using kxtest::Bytes;
 
 std::string Content(TMemoryStream* s) {
     return std::string(reinterpret_cast<const char*>(s->GetMemory()), static_cast<size_t>(s->GetSize()));

@@ -1,4 +1,5 @@
 // The cryptography and symmetric frames, driven through the DES component.
+#include "TestRandom.h"
 #include "TestErrors.h"
 #include "TestFiles.h"
 #include <gtest/gtest.h>
@@ -16,11 +17,7 @@ using namespace kx;
 
 namespace {
 
-std::string Bytes(std::mt19937& rng, size_t n) {
-    std::string s(n, '\0');
-    for (char& c : s) c = static_cast<char>(rng());
-    return s;
-}
+using kxtest::Bytes;
 
 // Runs a Crypto++ mode over the whole buffer.
 template <class Mode>
