@@ -18,5 +18,6 @@
 #include "RIPEMD160.h"
 #include "RSAPadding.h"
 #include "SHA1.h"
+#include "SHA2.h"
 #include "Safer.h"
 #include "SkipJack.h"

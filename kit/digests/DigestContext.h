@@ -14,7 +14,7 @@ class TDigestContext {
 public:
     virtual ~TDigestContext() = default;
     virtual void Update(const void* Data, size_t Count) = 0;
-    // Writes the digest's bytes (16 or 20) to Digest.
+    // Writes the digest's bytes (16 to 64) to Digest.
     virtual void Final(uint8_t* Digest) = 0;
 };
 
@@ -23,5 +23,9 @@ std::unique_ptr<TDigestContext> NewDigestContextMD4();
 std::unique_ptr<TDigestContext> NewDigestContextMD5();
 std::unique_ptr<TDigestContext> NewDigestContextSHA1();
 std::unique_ptr<TDigestContext> NewDigestContextRIPEMD160();
+std::unique_ptr<TDigestContext> NewDigestContextSHA224();
+std::unique_ptr<TDigestContext> NewDigestContextSHA256();
+std::unique_ptr<TDigestContext> NewDigestContextSHA384();
+std::unique_ptr<TDigestContext> NewDigestContextSHA512();
 
 }  // namespace kx

@@ -6,7 +6,7 @@
 
 #include "BlockDigest.h"
 #include "KXUtils.h"
-#include "SHA1Blocks.h"
+#include "SHABlocks.h"
 
 namespace kx {
 namespace {
@@ -138,8 +138,8 @@ void detail::SHA1CompressPortable(std::array<uint32_t, 5>& state, const uint8_t*
 namespace {
 
 void CompressBlocks(std::array<uint32_t, 5>& state, const uint8_t* blocks, size_t blockCount) {
-#ifdef KX_SHA1_EXTENSIONS
-    static const bool useExtensions = detail::SHA1ExtensionsAvailable();
+#ifdef KX_SHA_EXTENSIONS
+    static const bool useExtensions = detail::SHAExtensionsAvailable();
     if (useExtensions) return detail::SHA1CompressExtensions(state, blocks, blockCount);
 #endif
     detail::SHA1CompressPortable(state, blocks, blockCount);

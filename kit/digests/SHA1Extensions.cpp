@@ -1,8 +1,8 @@
 // SHA-1 compression on the x86 SHA extensions, beside the portable one in SHA1.cpp: the same
 // eighty steps, four at a time by one instruction, with the message schedule computed by two more.
-#include "SHA1Blocks.h"
+#include "SHABlocks.h"
 
-#ifdef KX_SHA1_EXTENSIONS
+#ifdef KX_SHA_EXTENSIONS
 #include <immintrin.h>
 
 #include <utility>
@@ -11,8 +11,6 @@
 #include "CPUFeatures.h"
 
 namespace kx {
-
-#define KX_SHA_EXTENSIONS_TARGET [[gnu::target("sha,ssse3,sse4.1")]]
 
 namespace {
 
@@ -41,7 +39,7 @@ KX_SHA_EXTENSIONS_TARGET inline void EightySteps(__m128i& abcd, __m128i& abcdBef
 
 }  // namespace
 
-bool detail::SHA1ExtensionsAvailable() {
+bool detail::SHAExtensionsAvailable() {
     const TCPUFeatures& features = CPUFeatures();
     return features.ssse3 && features.sse41 && features.sha;
 }

@@ -1,4 +1,4 @@
-// The five digests against their standards' published vectors and against Crypto++ on random
+// The nine digests against their standards' published vectors and against Crypto++ on random
 // messages of every length up to a few blocks past a kilobyte, at several buffer alignments.
 #define CRYPTOPP_ENABLE_NAMESPACE_WEAK 1
 #include <cryptopp/md2.h>
@@ -21,13 +21,17 @@
 #include "MDX.h"
 #include "RIPEMD160.h"
 #include "SHA1.h"
-#include "SHA1Blocks.h"
+#include "SHA2.h"
+#include "SHABlocks.h"
 #include "BlockDigest.h"
+#include "DigestTestSupport.h"
 #include "TestVectors.h"
 
 namespace {
 
 using kxtest::Bytes;
+using kxtest::KitDigest;
+using kxtest::OracleDigest;
 
 struct TDigestAlgorithm {
     const char* name;  // as the vector files name it
@@ -35,26 +39,16 @@ struct TDigestAlgorithm {
     Bytes (*oracle)(const uint8_t* data, size_t count);
 };
 
-template <auto Extract>
-Bytes KitDigest(const void* data, uint32_t count) {
-    const auto digest = Extract(data, count);
-    return Bytes(digest.begin(), digest.end());
-}
-
-template <class Hash>
-Bytes OracleDigest(const uint8_t* data, size_t count) {
-    Hash hash;
-    Bytes digest(hash.DigestSize());
-    hash.CalculateDigest(digest.data(), data, count);
-    return digest;
-}
-
 const TDigestAlgorithm kAlgorithms[] = {
     {"MD2", KitDigest<kx::ExtractDigestMD2>, OracleDigest<CryptoPP::Weak::MD2>},
     {"MD4", KitDigest<kx::ExtractDigestMD4>, OracleDigest<CryptoPP::Weak::MD4>},
     {"MD5", KitDigest<kx::ExtractDigestMD5>, OracleDigest<CryptoPP::Weak::MD5>},
     {"SHA1", KitDigest<kx::ExtractDigestSHA1>, OracleDigest<CryptoPP::SHA1>},
     {"RIPEMD160", KitDigest<kx::ExtractDigestRIPEMD160>, OracleDigest<CryptoPP::RIPEMD160>},
+    {"SHA224", KitDigest<kx::ExtractDigestSHA224>, OracleDigest<CryptoPP::SHA224>},
+    {"SHA256", KitDigest<kx::ExtractDigestSHA256>, OracleDigest<CryptoPP::SHA256>},
+    {"SHA384", KitDigest<kx::ExtractDigestSHA384>, OracleDigest<CryptoPP::SHA384>},
+    {"SHA512", KitDigest<kx::ExtractDigestSHA512>, OracleDigest<CryptoPP::SHA512>},
 };
 
 const TDigestAlgorithm& Algorithm(const std::string& name) {
@@ -130,8 +124,8 @@ Bytes SHA1With(const void* data, uint32_t count) {
 
 TEST(SHA1, BothCompressionsAgreeWithCryptoPP) {
     std::vector<Bytes (*)(const void*, uint32_t)> variants = {SHA1With<kx::detail::SHA1CompressPortable>};
-#ifdef KX_SHA1_EXTENSIONS
-    if (kx::detail::SHA1ExtensionsAvailable()) variants.push_back(SHA1With<kx::detail::SHA1CompressExtensions>);
+#ifdef KX_SHA_EXTENSIONS
+    if (kx::detail::SHAExtensionsAvailable()) variants.push_back(SHA1With<kx::detail::SHA1CompressExtensions>);
 #endif
     std::mt19937 random(1995);
     for (size_t length = 0; length <= 300; ++length) {

@@ -12,7 +12,6 @@
 #include <cstring>
 #include <deque>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <map>
 #include <memory>
@@ -22,6 +21,7 @@
 #include "KXCryptos.h"
 #include "KXUtils.h"
 #include "TestHex.h"
+#include "TestVectors.h"
 
 using namespace kx;
 
@@ -60,32 +60,6 @@ TPaddingRandom Fixed(const Bytes& octets) { return FixedRandom{std::deque<uint8_
 
 const std::filesystem::path ReferenceDir = KX_REFERENCE_DIR;
 
-// Calls Test(fields, test name) at every "Test:" line of a vector file in the TestVectors format:
-// "Name: value" fields that hold until set again, "\" continuing a value on the next line, "#" a
-// comment. Values are kept as written, without comments.
-void ForEachVector(const std::filesystem::path& file,
-                   const std::function<void(std::map<String, String>&, const String&)>& Test) {
-    std::ifstream in(file);
-    std::map<String, String> fields;
-    String line, name;
-    bool continued = false;
-    while (std::getline(in, line)) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        const bool more = !line.empty() && line.back() == '\\';
-        line = line.substr(0, line.find('#'));
-        if (more && !line.empty() && line.back() == '\\') line.pop_back();
-        if (!continued) {
-            const size_t colon = line.find(':');
-            name = colon == String::npos ? String() : line.substr(0, colon);
-            line = colon == String::npos ? String() : line.substr(colon + 1);
-            if (!name.empty()) fields[name].clear();
-        }
-        if (!name.empty()) fields[name] += line;
-        continued = more;
-        if (!continued && name == "Test") Test(fields, vcl::Trim(fields[name]));
-    }
-}
-
 // The hex digits of a field's value.
 String HexDigits(const String& value) {
     String hex;
@@ -115,7 +89,7 @@ TEST(RSAPadding, PublishedOAEPVectorsWithTheirSeeds) {
     const auto file = ReferenceDir / "cryptopp/TestVectors/rsa_oaep.txt";
     if (!std::filesystem::exists(file)) GTEST_SKIP() << "no " << file;
     int vectors = 0;
-    ForEachVector(file, [&](std::map<String, String>& f, const String& test) {
+    kxtest::ForEachTestVector(file, [&](std::map<String, String>& f, const String& test) {
         if (test != "DecryptMatch") return;
         const BigNum n = Number(HexDigits(f["Modulus"])), e = Number(HexDigits(f["PublicExponent"])),
                      d = Number(HexDigits(f["PrivateExponent"]));
@@ -157,7 +131,7 @@ TEST(RSAPadding, PublishedSignatureBlocks) {
           [](const Bytes& b) { return Hex(ExtractDigestSHA1(b.data(), static_cast<uint32_t>(b.size())).data(), 20); }}},
     };
     int vectors = 0;
-    ForEachVector(file, [&](std::map<String, String>& f, const String& test) {
+    kxtest::ForEachTestVector(file, [&](std::map<String, String>& f, const String& test) {
         if (test != "Verify" && test != "NotVerify") return;
         BigNum n(nullptr, BN_free), e(nullptr, BN_free);
         if (vcl::Trim(f["KeyFormat"]) == "DER") {

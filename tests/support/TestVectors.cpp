@@ -57,4 +57,27 @@ std::vector<TVector> ReadVectors(const std::string& path, const std::string& sec
     return chosen;
 }
 
+void ForEachTestVector(const std::filesystem::path& file,
+                       const std::function<void(TFieldMap& fields, const std::string& test)>& Test) {
+    std::ifstream in(file);
+    TFieldMap fields;
+    std::string line, name;
+    bool continued = false;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        const bool more = !line.empty() && line.back() == '\\';
+        line = line.substr(0, line.find('#'));
+        if (more && !line.empty() && line.back() == '\\') line.pop_back();
+        if (!continued) {
+            const size_t colon = line.find(':');
+            name = colon == std::string::npos ? std::string() : line.substr(0, colon);
+            line = colon == std::string::npos ? std::string() : line.substr(colon + 1);
+            if (!name.empty()) fields[name].clear();
+        }
+        if (!name.empty()) fields[name] += line;
+        continued = more;
+        if (!continued && name == "Test") Test(fields, Trimmed(fields[name]));
+    }
+}
+
 }  // namespace kxtest

@@ -1,6 +1,8 @@
 // The one reader of the vector files in tests/data/ (their layout: tests/data/README.md).
 #pragma once
 
+#include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -29,5 +31,13 @@ std::vector<TVector> ReadVectors(const std::string& path);
 
 // Only the vectors of one section.
 std::vector<TVector> ReadVectors(const std::string& path, const std::string& section);
+
+// Calls Test(fields, test name) at every "Test:" line of a vector file in Crypto++'s TestVectors
+// format, read in place: "Name: value" fields that hold until set again, "\" continuing a value on
+// the next line, "#" a comment. Values are kept as written, without comments. A file that cannot be
+// read calls nothing.
+using TFieldMap = std::map<std::string, std::string>;
+void ForEachTestVector(const std::filesystem::path& file,
+                       const std::function<void(TFieldMap& fields, const std::string& test)>& Test);
 
 }  // namespace kxtest
