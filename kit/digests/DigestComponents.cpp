@@ -7,6 +7,7 @@
 #include "ObjectIDs.h"
 #include "RIPEMD160.h"
 #include "SHA1.h"
+#include "SHA2.h"
 
 namespace kx {
 
@@ -136,14 +137,77 @@ void TKX_DigestRIPEMD160::DoCalcDigest(const void* Data, uint32_t Size) {
 
 std::unique_ptr<TDigestContext> TKX_DigestRIPEMD160::NewContext() { return NewDigestContextRIPEMD160(); }
 
+// ---- SHA-2 --------------------------------------------------------------------------------------
+
+VCL_DEFINE_CLASS(TKX_DigestSHA2) {
+    static const vcl::TClassInfo info =
+        vcl::TClassBuilder<TKX_DigestSHA2>("TKX_DigestSHA2", &TKX_Digest::StaticClassInfo());
+    return info;
+}
+
+TKX_DigestSHA2::TKX_DigestSHA2(TComponent* AOwner, const TVariant& Variant) : TKX_Digest(AOwner), FVariant(Variant) {
+    FDigestByteLen = Variant.DigestByteLen;
+    GetAbout()->SetProductName(Variant.ProductName);
+    StoreObjectID(Variant.ObjectID);
+}
+
+void TKX_DigestSHA2::DoCalcDigest(const void* Data, uint32_t Size) {
+    std::unique_ptr<TDigestContext> context = FVariant.NewContext();
+    context->Update(Data, Size);
+    context->Final(FDigest.data());
+}
+
+namespace {
+
+constexpr TKX_DigestSHA2::TVariant kSHA224 = {"Digest SHA-224", OIDSHA224, 28, NewDigestContextSHA224};
+constexpr TKX_DigestSHA2::TVariant kSHA256 = {"Digest SHA-256", OIDSHA256, 32, NewDigestContextSHA256};
+constexpr TKX_DigestSHA2::TVariant kSHA384 = {"Digest SHA-384", OIDSHA384, 48, NewDigestContextSHA384};
+constexpr TKX_DigestSHA2::TVariant kSHA512 = {"Digest SHA-512", OIDSHA512, 64, NewDigestContextSHA512};
+
+}  // namespace
+
+#define KX_SHA2_CLASS(Bits)                                                                              \
+    VCL_DEFINE_CLASS(TKX_DigestSHA##Bits) {                                                              \
+        static const vcl::TClassInfo info =                                                              \
+            vcl::TClassBuilder<TKX_DigestSHA##Bits>("TKX_DigestSHA" #Bits, &TKX_DigestSHA2::StaticClassInfo()) \
+                .Creatable();                                                                            \
+        return info;                                                                                     \
+    }                                                                                                    \
+    TKX_DigestSHA##Bits::TKX_DigestSHA##Bits(TComponent* AOwner) : TKX_DigestSHA2(AOwner, kSHA##Bits) {}
+
+KX_SHA2_CLASS(224)
+KX_SHA2_CLASS(256)
+KX_SHA2_CLASS(384)
+KX_SHA2_CLASS(512)
+
+#undef KX_SHA2_CLASS
+
 // ---- CreateDigest -------------------------------------------------------------------------------
+
+namespace {
+
+struct TCreatable {
+    const char* oid;
+    TKX_Digest* (*create)();
+};
+
+template <class T>
+TKX_Digest* New() {
+    return new T(nullptr);
+}
+
+constexpr TCreatable Creatable[] = {
+    {OIDMD2, New<TKX_DigestMDX>},       {OIDMD4, New<TKX_DigestMDX>},       {OIDMD5, New<TKX_DigestMDX>},
+    {OIDSHA1, New<TKX_DigestSHA1>},     {OIDSHA224, New<TKX_DigestSHA224>}, {OIDSHA256, New<TKX_DigestSHA256>},
+    {OIDSHA384, New<TKX_DigestSHA384>}, {OIDSHA512, New<TKX_DigestSHA512>},
+};
+
+}  // namespace
 
 TKX_Digest* CreateDigest(const String& ObjectID) {
     TKX_Digest* digest = nullptr;
-    if (ObjectID == OIDMD2 || ObjectID == OIDMD4 || ObjectID == OIDMD5)
-        digest = new TKX_DigestMDX(nullptr);
-    else if (ObjectID == OIDSHA1)
-        digest = new TKX_DigestSHA1(nullptr);
+    for (const TCreatable& entry : Creatable)
+        if (ObjectID == entry.oid) digest = entry.create();
     if (digest != nullptr) digest->SetObjectID(ObjectID);
     return digest;
 }

@@ -100,8 +100,58 @@ private:
     std::array<uint8_t, 20> FDigest{};
 };
 
-// A new digest component, without owner, for an MD2, MD4, MD5 or SHA-1 identifier; null for any
-// other. The caller owns it.
+// SHA-224, SHA-256, SHA-384 and SHA-512: one implementation, each class naming its digest. The
+// identifier is the standard one of its digest and tells nothing about which one it runs.
+class TKX_DigestSHA2 : public TKX_Digest {
+public:
+    VCL_DECLARE_CLASS(TKX_DigestSHA2)
+    const uint8_t* GetDigest() override { return FDigest.data(); }
+
+    // What distinguishes the four.
+    struct TVariant {
+        const char* ProductName;
+        const char* ObjectID;
+        int32_t DigestByteLen;
+        std::unique_ptr<TDigestContext> (*NewContext)();
+    };
+
+protected:
+    TKX_DigestSHA2(TComponent* AOwner, const TVariant& Variant);
+    void DoCalcDigest(const void* Data, uint32_t Size) override;
+    std::unique_ptr<TDigestContext> NewContext() override { return FVariant.NewContext(); }
+    uint8_t* DigestStore() override { return FDigest.data(); }
+
+private:
+    const TVariant& FVariant;
+    std::array<uint8_t, 64> FDigest{};
+};
+
+class TKX_DigestSHA224 : public TKX_DigestSHA2 {
+public:
+    VCL_DECLARE_CLASS(TKX_DigestSHA224)
+    explicit TKX_DigestSHA224(TComponent* AOwner);
+};
+
+class TKX_DigestSHA256 : public TKX_DigestSHA2 {
+public:
+    VCL_DECLARE_CLASS(TKX_DigestSHA256)
+    explicit TKX_DigestSHA256(TComponent* AOwner);
+};
+
+class TKX_DigestSHA384 : public TKX_DigestSHA2 {
+public:
+    VCL_DECLARE_CLASS(TKX_DigestSHA384)
+    explicit TKX_DigestSHA384(TComponent* AOwner);
+};
+
+class TKX_DigestSHA512 : public TKX_DigestSHA2 {
+public:
+    VCL_DECLARE_CLASS(TKX_DigestSHA512)
+    explicit TKX_DigestSHA512(TComponent* AOwner);
+};
+
+// A new digest component, without owner, for an MD2, MD4, MD5, SHA-1 (the kit's identifier),
+// SHA-224, SHA-256, SHA-384 or SHA-512 identifier; null for any other. The caller owns it.
 TKX_Digest* CreateDigest(const String& ObjectID);
 
 }  // namespace kx

@@ -13,6 +13,11 @@ inline constexpr char OIDSHA1[] = "1.2.840.113549.2.7";
 // The standard identifiers of the kit's SHA-1 and RIPEMD-160, as signatures made elsewhere name them.
 inline constexpr char OIDSHA1Standard[] = "1.3.14.3.2.26";
 inline constexpr char OIDRIPEMD160[] = "1.3.36.3.2.1";
+// SHA-2 has only its standard identifiers.
+inline constexpr char OIDSHA224[] = "2.16.840.1.101.3.4.2.4";
+inline constexpr char OIDSHA256[] = "2.16.840.1.101.3.4.2.1";
+inline constexpr char OIDSHA384[] = "2.16.840.1.101.3.4.2.2";
+inline constexpr char OIDSHA512[] = "2.16.840.1.101.3.4.2.3";
 
 // RSA keys and signature algorithms.
 inline constexpr char OIDRSAEncryption[] = "1.2.840.113549.1.1.1";
@@ -21,6 +26,10 @@ inline constexpr char OIDMD2WithRSA[] = "1.2.840.113549.1.1.2";
 inline constexpr char OIDMD4WithRSA[] = "1.2.840.113549.1.1.3";
 inline constexpr char OIDMD5WithRSA[] = "1.2.840.113549.1.1.4";
 inline constexpr char OIDSHA1WithRSA[] = "1.2.840.113549.1.1.5";
+inline constexpr char OIDSHA224WithRSA[] = "1.2.840.113549.1.1.14";
+inline constexpr char OIDSHA256WithRSA[] = "1.2.840.113549.1.1.11";
+inline constexpr char OIDSHA384WithRSA[] = "1.2.840.113549.1.1.12";
+inline constexpr char OIDSHA512WithRSA[] = "1.2.840.113549.1.1.13";
 
 // Name attributes.
 inline constexpr char OIDEMailAddress[] = "1.2.840.113549.1.9.1";
@@ -37,6 +46,10 @@ inline constexpr TDigestSignatureOIDs RSASigningDigests[] = {
     {OIDMD5, OIDMD5WithRSA},
     {OIDSHA1, OIDSHA1WithRSA},
     {OIDSHA1Standard, OIDSHA1WithRSA},
+    {OIDSHA224, OIDSHA224WithRSA},
+    {OIDSHA256, OIDSHA256WithRSA},
+    {OIDSHA384, OIDSHA384WithRSA},
+    {OIDSHA512, OIDSHA512WithRSA},
 };
 
 }  // namespace kx

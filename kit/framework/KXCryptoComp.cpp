@@ -23,6 +23,10 @@ void RegisterComponentClasses() {
         &TKX_RandomGenerator::StaticClassInfo(),
         &TKX_PrimeGenerator::StaticClassInfo(),
         &TKX_X509Certificate::StaticClassInfo(),
+        &TKX_DigestSHA224::StaticClassInfo(),
+        &TKX_DigestSHA256::StaticClassInfo(),
+        &TKX_DigestSHA384::StaticClassInfo(),
+        &TKX_DigestSHA512::StaticClassInfo(),
     });
 }
 

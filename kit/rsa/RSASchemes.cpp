@@ -19,8 +19,9 @@ constexpr int32_t kPlainMinBits = 9;  // a modulus of 8 bits or less holds no wh
 uint32_t CipherBlockLen(int32_t Bits) { return static_cast<uint32_t>(Bits + 7) / 8; }
 uint32_t EncodedBlockLen(int32_t Bits) { return static_cast<uint32_t>(Bits - 1) / 8; }
 
-// Verification also reads the standard identifiers of the kit's digests, as signatures made
-// elsewhere carry them; CreateDigest knows only the kit's own.
+// Verification also reads the standard identifiers of SHA-1 and RIPEMD-160, as signatures made
+// elsewhere carry them; CreateDigest knows only the identifiers the kit's components carry (for
+// SHA-2, the standard ones).
 struct TVerifyingDigest {
     const char* oid;
     TKX_Digest* (*create)();

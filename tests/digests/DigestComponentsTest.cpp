@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <vector>
 
 #include "Base64.h"
 #include "CodingComponents.h"
@@ -105,6 +106,13 @@ TEST(DigestComponents, CreateDigestByIdentifier) {
                  {"1.2.840.113549.2.4", "A448017AAF21D8525FC10AE87AA6729D"},
                  {"1.2.840.113549.2.5", "900150983CD24FB0D6963F7D28E17F72"},
                  {"1.2.840.113549.2.7", "A9993E364706816ABA3E25717850C26C9CD0D89D"},
+                 {"2.16.840.1.101.3.4.2.4", "23097D223405D8228642A477BDA255B32AADBCE4BDA0B3F7E36C9DA7"},
+                 {"2.16.840.1.101.3.4.2.1", "BA7816BF8F01CFEA414140DE5DAE2223B00361A396177A9CB410FF61F20015AD"},
+                 {"2.16.840.1.101.3.4.2.2", "CB00753F45A35E8BB5A03D699AC65007272C32AB0EDED1631A8B605A43FF5BED"
+                                            "8086072BA1E7CC2358BAECA134C825A7"},
+                 {"2.16.840.1.101.3.4.2.3", "DDAF35A193617ABACC417349AE20413112E6FA4E89A97EA20A9EEEE64B55D39A"
+                                            "2192992A274FC1A836BA3C23A3FEEBBD454D4423643CE80E2A9AC94FA54CA49F"},
+                 {"2.16.840.1.101.3.4.2.5", nullptr},  // SHA-512/224, which the kit lacks
                  {"1.3.14.3.2.26", nullptr},
                  {"", nullptr}};
     for (const auto& c : cases) {
@@ -175,4 +183,57 @@ TEST(DigestComponents, FormFileKeepsTheIdentifier) {
     ASSERT_NE(read, nullptr);
     EXPECT_EQ(read->GetVersion(), dgMD2);
     EXPECT_NE(dynamic_cast<TKX_Base64Coding*>(copy.FindComponent("Base64")), nullptr);
+}
+
+// The four SHA-2 components, made by class name as a form reader makes them: each starts with its
+// standard identifier and an all-zero value of its length, computes FIPS 180-4's "abc" answer with
+// the events around it, and keeps an edited identifier through a form file without changing what
+// it computes.
+TEST(DigestComponents, SHA2ComponentsByClassName) {
+    RegisterComponentClasses();
+    const struct {
+        const char* className;
+        const char* oid;
+        const char* product;
+        const char* digestOfAbc;
+    } cases[] = {
+        {"TKX_DigestSHA224", "2.16.840.1.101.3.4.2.4", "Digest SHA-224",
+         "23097D223405D8228642A477BDA255B32AADBCE4BDA0B3F7E36C9DA7"},
+        {"TKX_DigestSHA256", "2.16.840.1.101.3.4.2.1", "Digest SHA-256",
+         "BA7816BF8F01CFEA414140DE5DAE2223B00361A396177A9CB410FF61F20015AD"},
+        {"TKX_DigestSHA384", "2.16.840.1.101.3.4.2.2", "Digest SHA-384",
+         "CB00753F45A35E8BB5A03D699AC65007272C32AB0EDED1631A8B605A43FF5BED8086072BA1E7CC2358BAECA134C825A7"},
+        {"TKX_DigestSHA512", "2.16.840.1.101.3.4.2.3", "Digest SHA-512",
+         "DDAF35A193617ABACC417349AE20413112E6FA4E89A97EA20A9EEEE64B55D39A"
+         "2192992A274FC1A836BA3C23A3FEEBBD454D4423643CE80E2A9AC94FA54CA49F"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.className);
+        vcl::TComponent owner(nullptr);
+        owner.SetName("Data1");
+        auto* digest = dynamic_cast<TKX_Digest*>(vcl::FindClass(c.className).Create(&owner));
+        ASSERT_NE(digest, nullptr);
+        digest->SetName("Digest1");
+        const String expected = c.digestOfAbc;
+        EXPECT_EQ(digest->GetObjectID(), c.oid);
+        EXPECT_EQ(digest->GetAbout()->GetProductName(), c.product);
+        EXPECT_EQ(digest->GetDigestByteLen(), static_cast<int32_t>(expected.size() / 2));
+        EXPECT_EQ(digest->GetDigestHex(), String(expected.size(), '0'));
+
+        std::vector<String> log;
+        digest->SetOnBeforeCalcDigest([&](vcl::TObject*) { log.push_back("before " + digest->GetDigestHex()); });
+        digest->SetOnAfterCalcDigest([&](vcl::TObject*) { log.push_back("after " + digest->GetDigestHex()); });
+        EXPECT_EQ(digest->CalcDigestOfString("abc"), expected);
+        EXPECT_EQ(log, (std::vector<String>{"before " + String(expected.size(), '0'), "after " + expected}));
+
+        digest->SetObjectID("1.2.3.4");
+        EXPECT_EQ(digest->CalcDigestOfHexStr("616263"), expected);
+        vcl::TComponent copy(nullptr);
+        vcl::ReadComponentText(vcl::WriteComponentText(&owner), &copy, nullptr);
+        auto* read = dynamic_cast<TKX_Digest*>(copy.FindComponent("Digest1"));
+        ASSERT_NE(read, nullptr);
+        EXPECT_EQ(read->ClassName(), c.className);
+        EXPECT_EQ(read->GetObjectID(), "1.2.3.4");
+        EXPECT_EQ(read->CalcDigestOfString("abc"), expected);
+    }
 }

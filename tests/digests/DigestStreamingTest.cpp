@@ -29,6 +29,10 @@ std::vector<std::unique_ptr<TKX_Digest>> EveryDigest() {
     }
     digests.push_back(std::make_unique<TKX_DigestSHA1>(nullptr));
     digests.push_back(std::make_unique<TKX_DigestRIPEMD160>(nullptr));
+    digests.push_back(std::make_unique<TKX_DigestSHA224>(nullptr));
+    digests.push_back(std::make_unique<TKX_DigestSHA256>(nullptr));
+    digests.push_back(std::make_unique<TKX_DigestSHA384>(nullptr));
+    digests.push_back(std::make_unique<TKX_DigestSHA512>(nullptr));
     return digests;
 }
 
@@ -41,7 +45,7 @@ TEST(DigestStreaming, StreamsAndFilesInPiecesEqualTheWholeBuffer) {
         for (uint32_t chunk : {1u, 13u, 64u, 100u}) {
             d->SetStreamChunkSize(chunk);
             for (size_t size : {size_t{0}, size_t{1}, size_t{55}, size_t{56}, size_t{63}, size_t{64}, size_t{65},
-                                size_t{chunk}, size_t{2 * chunk + 1}, size_t{rng() % 400}}) {
+                                size_t{111}, size_t{112}, size_t{128}, size_t{chunk}, size_t{2 * chunk + 1}, size_t{rng() % 400}}) {
                 SCOPED_TRACE(d->GetObjectID() + " chunk " + std::to_string(chunk) + " size " + std::to_string(size));
                 const std::string data = Bytes(rng, size);
                 const std::string whole = d->CalcDigestOfString(data);

@@ -277,6 +277,10 @@ TEST_F(AsymmetricFrame, DigestMapLookupsGoBothWays) {
         {"1.2.840.113549.2.4", "1.2.840.113549.1.1.3"},
         {"1.2.840.113549.2.5", "1.2.840.113549.1.1.4"},
         {"1.2.840.113549.2.7", "1.2.840.113549.1.1.5"},
+        {"2.16.840.1.101.3.4.2.4", "1.2.840.113549.1.1.14"},
+        {"2.16.840.1.101.3.4.2.1", "1.2.840.113549.1.1.11"},
+        {"2.16.840.1.101.3.4.2.2", "1.2.840.113549.1.1.12"},
+        {"2.16.840.1.101.3.4.2.3", "1.2.840.113549.1.1.13"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(RSA->GetSignatureByDigestOID(c.digest), c.signature);
@@ -285,7 +289,7 @@ TEST_F(AsymmetricFrame, DigestMapLookupsGoBothWays) {
     // The standard SHA-1 identifier leads to the same algorithm, which leads back to the kit's own.
     EXPECT_EQ(RSA->GetSignatureByDigestOID("1.3.14.3.2.26"), "1.2.840.113549.1.1.5");
     EXPECT_EQ(RSA->GetSignatureByDigestOID("1.3.36.3.2.1"), "");
-    EXPECT_EQ(RSA->GetDigestOIDBySignature("1.2.840.113549.1.1.11"), "");
+    EXPECT_EQ(RSA->GetDigestOIDBySignature("1.3.36.3.3.1.2"), "");  // RSA with RIPEMD-160
     EXPECT_EQ(RSA->GetSignatureByDigestOID(""), "");
     EXPECT_EQ(RSA->GetDigestOIDBySignature(""), "");
 

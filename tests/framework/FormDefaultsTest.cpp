@@ -21,7 +21,7 @@ const char* const kComponentClasses[] = {
     "TKX_BFCryptography", "TKX_CASTCryptography", "TKX_IDEACryptography", "TKX_SaferCryptography",
     "TKX_SkipJackCryptography", "TKX_DigestMDX", "TKX_DigestSHA1", "TKX_DigestRIPEMD160",
     "TKX_Base64Coding", "TKX_RSACryptography", "TKX_RandomGenerator", "TKX_PrimeGenerator",
-    "TKX_X509Certificate",
+    "TKX_X509Certificate", "TKX_DigestSHA224", "TKX_DigestSHA256", "TKX_DigestSHA384", "TKX_DigestSHA512",
 };
 
 // The values a form file holds as text: numbers, switches, enumerations, strings and lists.
@@ -88,12 +88,17 @@ struct TChoices {
     const char* Companion = nullptr;
 };
 
-const String kDefaultSigningMap =
+const String kOldSigningMap =
     "1.2.840.113549.2.2=1.2.840.113549.1.1.2\r\n1.2.840.113549.2.4=1.2.840.113549.1.1.3\r\n"
     "1.2.840.113549.2.5=1.2.840.113549.1.1.4\r\n1.2.840.113549.2.7=1.2.840.113549.1.1.5";
+const String kDefaultSigningMap = kOldSigningMap +
+    "\r\n1.3.14.3.2.26=1.2.840.113549.1.1.5\r\n"
+    "2.16.840.1.101.3.4.2.4=1.2.840.113549.1.1.14\r\n2.16.840.1.101.3.4.2.1=1.2.840.113549.1.1.11\r\n"
+    "2.16.840.1.101.3.4.2.2=1.2.840.113549.1.1.12\r\n2.16.840.1.101.3.4.2.3=1.2.840.113549.1.1.13";
 
 const TChoices kChoices[] = {
-    {"TKX_Component", "ObjectID", {"", "1.2.840.113549.1.1.1", "1.2.840.113549.2.2", "1.2.840.113549.2.7", "1.3.14.3.2.26", "1.2.3.4"}},
+    {"TKX_Component", "ObjectID", {"", "1.2.840.113549.1.1.1", "1.2.840.113549.2.2", "1.2.840.113549.2.7", "1.3.14.3.2.26",
+                                   "2.16.840.1.101.3.4.2.1", "2.16.840.1.101.3.4.2.3", "1.2.3.4"}},
     {"TKX_Cryptography", "CipherInPlace", {"False", "True"}},
     {"TKX_SymmCryptography", "CipherMode", {"cmECB", "cmCBC", "cmCFB", "cmOFB"}},
     {"TKX_DESCryptography", "CipherMask", {"0", "1", "5", "7", "4294967295"}},
@@ -105,9 +110,9 @@ const TChoices kChoices[] = {
     {"TKX_SaferCryptography", "UseSaferSK", {"False", "True"}},
     {"TKX_Coding", "CodeInPlace", {"False", "True"}},
     {"TKX_DigestMDX", "Version", {"dgMD2", "dgMD4", "dgMD5"}},
-    {"TKX_AsymCryptography", "SignatureAlgorithm", {"", "1.2.840.113549.1.1.4", "1.2.840.113549.1.1.5"}},
+    {"TKX_AsymCryptography", "SignatureAlgorithm", {"", "1.2.840.113549.1.1.4", "1.2.840.113549.1.1.5", "1.2.840.113549.1.1.11"}},
     {"TKX_AsymCryptography", "SigningDigestMap",
-     {"", "1.2.840.113549.2.5=1.2.840.113549.1.1.4", kDefaultSigningMap,
+     {"", "1.2.840.113549.2.5=1.2.840.113549.1.1.4", kOldSigningMap, kDefaultSigningMap,
       "1.3.14.3.2.26=1.2.840.113549.1.1.5\r\n1.2.840.113549.2.5=1.2.840.113549.1.1.4"}},
     {"TKX_RSACryptography", "EncryptionScheme", {"esPkcs1", "esOaep", "esPlain"}},
     {"TKX_RSACryptography", "SmallPublicExp", {"0", "3", "65537", "-1"}},
@@ -210,6 +215,34 @@ TEST(FormDefaults, AClearedSigningMapStaysEmpty) {
     ASSERT_NE(copy, nullptr);
     EXPECT_EQ(copy->GetSigningDigestMap()->GetCount(), 0) << written;
     EXPECT_EQ(vcl::WriteComponentText(copy), written);
+}
+
+// A form holds the whole map whenever the component has one, so a map stored before the SHA-2
+// signature algorithms joined the default reads back as it was, and signs as it did; only a form
+// without the map takes the new default.
+TEST(FormDefaults, AStoredSigningMapReadsAsItWasWritten) {
+    RegisterComponentClasses();
+    const String head = "object RSA1: TKX_RSACryptography\r\n  ObjectID = '1.2.840.113549.1.1.1'\r\n";
+    const String oldMap =
+        "  SigningDigestMap = (\r\n"
+        "    '1.2.840.113549.2.2=1.2.840.113549.1.1.2'\r\n"
+        "    '1.2.840.113549.2.4=1.2.840.113549.1.1.3'\r\n"
+        "    '1.2.840.113549.2.5=1.2.840.113549.1.1.4'\r\n"
+        "    '1.2.840.113549.2.7=1.2.840.113549.1.1.5')\r\n";
+    const struct {
+        String form;
+        String map;
+    } cases[] = {
+        {head + oldMap + "end\r\n", kOldSigningMap + "\r\n"},
+        {head + "end\r\n", kDefaultSigningMap + "\r\n"},
+    };
+    for (const auto& c : cases) {
+        std::unique_ptr<vcl::TComponent> read(vcl::ReadComponentText(c.form, nullptr, nullptr));
+        auto* rsa = dynamic_cast<TKX_RSACryptography*>(read.get());
+        ASSERT_NE(rsa, nullptr);
+        EXPECT_EQ(rsa->GetSigningDigestMap()->GetText(), c.map);
+        EXPECT_EQ(rsa->GetSignatureByDigestOID("2.16.840.1.101.3.4.2.1").empty(), c.map == kOldSigningMap + "\r\n");
+    }
 }
 
 TEST(FormDefaults, EveryValueWithADefaultHasItsChoices) {
