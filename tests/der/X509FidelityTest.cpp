@@ -141,15 +141,6 @@ std::vector<std::string> LoadAndWriteBack(const std::vector<fs::path>& files) {
     return refused;
 }
 
-std::vector<fs::path> FilesIn(const fs::path& folder, const std::string& extension) {
-    std::vector<fs::path> files;
-    std::error_code error;
-    for (const auto& entry : fs::directory_iterator(folder, error))
-        if (entry.path().extension() == extension) files.push_back(entry.path());
-    std::sort(files.begin(), files.end());
-    return files;
-}
-
 }  // namespace
 
 TEST_F(X509Fidelity, MadeCertificatesWriteBackOctetForOctet) {

@@ -6,6 +6,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
 
 #include "X509TestSupport.h"
 
@@ -110,32 +113,42 @@ TEST(X509OpenSSL, SystemCertificatesLoadWithTheValuesOpenSSLReports) {
     }
 }
 
-// Every self-signed RSA root of the store signed with MD2, MD5 or SHA-1 verifies in the kit exactly
-// when OpenSSL's X509_verify accepts it, and verifying leaves its encoding as it was.
-TEST(X509OpenSSL, SystemRootsVerifyExactlyWhenOpenSSLAcceptsThem) {
-    std::vector<std::filesystem::path> files;
-    std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator("/etc/ssl/certs", error))
-        if (entry.path().extension() == ".pem") files.push_back(entry.path());
-    if (files.empty()) GTEST_SKIP() << "no certificate store";
-    std::sort(files.begin(), files.end());
+// The RSA signature algorithms of the digests the kit has.
+constexpr int kKitSignatures[] = {NID_md2WithRSAEncryption,    NID_md4WithRSAEncryption,    NID_md5WithRSAEncryption,
+                                  NID_sha1WithRSAEncryption,   NID_sha224WithRSAEncryption, NID_sha256WithRSAEncryption,
+                                  NID_sha384WithRSAEncryption, NID_sha512WithRSAEncryption};
 
-    int checked = 0;
+// OpenSSL's reading of a PEM or DER certificate file.
+X509Ptr ReadCertificateFile(const std::filesystem::path& file) {
+    if (file.extension() == ".pem") {
+        std::unique_ptr<FILE, int (*)(FILE*)> in(std::fopen(file.c_str(), "r"), std::fclose);
+        return X509Ptr(in ? PEM_read_X509(in.get(), nullptr, nullptr, nullptr) : nullptr);
+    }
+    std::ifstream in(file, std::ios::binary);
+    return ReadX509(std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {}));
+}
+
+// Every self-signed RSA certificate among Files signed with one of the kit's digests verifies in the
+// kit exactly when OpenSSL's X509_verify accepts it; verifying leaves its encoding as it was and its
+// signature algorithm as OpenSSL reads it. Gives the count checked by signature algorithm.
+std::map<String, int> VerifyLikeOpenSSL(const std::vector<std::filesystem::path>& files) {
+    std::map<String, int> checked;
     for (const auto& file : files) {
         SCOPED_TRACE(file.string());
-        std::unique_ptr<FILE, int (*)(FILE*)> in(std::fopen(file.c_str(), "r"), std::fclose);
-        X509Ptr x(PEM_read_X509(in.get(), nullptr, nullptr, nullptr));
-        ASSERT_TRUE(x);
+        X509Ptr x = ReadCertificateFile(file);
+        if (!x) continue;  // the sets hold certificates OpenSSL refuses on purpose
         const int nid = X509_get_signature_nid(x.get());
-        const bool oldDigest = nid == NID_md2WithRSAEncryption || nid == NID_md5WithRSAEncryption ||
-                               nid == NID_sha1WithRSAEncryption;
         EVP_PKEY* key = X509_get0_pubkey(x.get());
-        if (!oldDigest || key == nullptr || EVP_PKEY_get_base_id(key) != EVP_PKEY_RSA ||
+        if (std::find(std::begin(kKitSignatures), std::end(kKitSignatures), nid) == std::end(kKitSignatures) ||
+            key == nullptr || EVP_PKEY_get_base_id(key) != EVP_PKEY_RSA ||
             X509_NAME_cmp(X509_get_issuer_name(x.get()), X509_get_subject_name(x.get())) != 0)
             continue;
-        ++checked;
+        ++checked[OBJ_nid2sn(nid)];
         TKX_X509Certificate cert(nullptr);
-        cert.LoadFromPEMFile(file.string());
+        if (file.extension() == ".pem")
+            cert.LoadFromPEMFile(file.string());
+        else
+            cert.LoadFromDERFile(file.string());
         const String before = cert.GetDERCode();
         bool verified = true;
         try {
@@ -145,8 +158,26 @@ TEST(X509OpenSSL, SystemRootsVerifyExactlyWhenOpenSSLAcceptsThem) {
         }
         EXPECT_EQ(verified, X509_verify(x.get(), key) == 1);
         EXPECT_EQ(cert.GetDERCode(), before);
+        EXPECT_EQ(cert.GetSignatureAlgorithm(), AlgorithmOID(X509_get0_tbs_sigalg(x.get())));
     }
-    std::printf("%d self-signed RSA roots with MD2, MD5 or SHA-1 signatures checked\n", checked);
+    for (const auto& [algorithm, count] : checked) std::printf("%s: %d self-signed RSA certificates\n", algorithm.c_str(), count);
+    return checked;
+}
+
+TEST(X509OpenSSL, SystemRootsVerifyExactlyWhenOpenSSLAcceptsThem) {
+    const std::vector<std::filesystem::path> files = FilesIn("/etc/ssl/certs", ".pem");
+    if (files.empty()) GTEST_SKIP() << "no certificate store";
+    const std::map<String, int> checked = VerifyLikeOpenSSL(files);
+    EXPECT_GT(checked.count("RSA-SHA256"), 0u);  // today's roots are among them
+}
+
+TEST(X509OpenSSL, ReferenceSetsVerifyExactlyWhenOpenSSLAcceptsThem) {
+    const std::filesystem::path reference = KX_REFERENCE_DIR;
+    std::vector<std::filesystem::path> files = FilesIn(reference / "pkits", ".crt");
+    const std::vector<std::filesystem::path> corpus = FilesIn(reference / "x509-corpus", ".pem");
+    files.insert(files.end(), corpus.begin(), corpus.end());
+    if (files.empty()) GTEST_SKIP() << "no reference certificate sets";
+    VerifyLikeOpenSSL(files);
 }
 
 }  // namespace

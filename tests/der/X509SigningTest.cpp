@@ -4,6 +4,8 @@
 #include <openssl/bn.h>
 #include <openssl/core_names.h>
 
+#include <memory>
+
 #include "KXCryptoComp.h"
 #include "TestErrors.h"
 #include "X509TestSupport.h"
@@ -188,6 +190,52 @@ TEST_F(X509Signing, KitDigestsAndOtherKeys) {
     EVP_PKEY_free(otherKey);
     cert.SetPublicKeyBitValue(other.GetPublicKeyBitValue());
     EXPECT_NE(kxtest::ErrorText<vcl::Exception>([&] { cert.VerifySignature(); }), "no error");
+}
+
+// Each SHA-2 digest signs a certificate two ways: as the linked signing digest, whose identifier
+// the default map turns into the signature algorithm, and through the algorithm alone, whose digest
+// the kit creates. OpenSSL reads the algorithm and accepts the signature; so does the kit.
+TEST_F(X509Signing, SHA2SignaturesOpenSSLAccepts) {
+    const struct {
+        kx::TKX_Digest* (*make)();
+        const char* signature;
+        int nid;
+    } cases[] = {
+        {[]() -> kx::TKX_Digest* { return new kx::TKX_DigestSHA224(nullptr); }, "1.2.840.113549.1.1.14",
+         NID_sha224WithRSAEncryption},
+        {[]() -> kx::TKX_Digest* { return new kx::TKX_DigestSHA256(nullptr); }, "1.2.840.113549.1.1.11",
+         NID_sha256WithRSAEncryption},
+        {[]() -> kx::TKX_Digest* { return new kx::TKX_DigestSHA384(nullptr); }, "1.2.840.113549.1.1.12",
+         NID_sha384WithRSAEncryption},
+        {[]() -> kx::TKX_Digest* { return new kx::TKX_DigestSHA512(nullptr); }, "1.2.840.113549.1.1.13",
+         NID_sha512WithRSAEncryption},
+    };
+    for (const auto& c : cases) {
+        for (bool linked : {true, false}) {
+            SCOPED_TRACE(String(c.signature) + (linked ? " linked" : " by algorithm"));
+            kx::TKX_RSACryptography helper(nullptr);
+            helper.AssignPublicKey(NumberHex(Key, OSSL_PKEY_PARAM_RSA_N), NumberHex(Key, OSSL_PKEY_PARAM_RSA_E));
+            helper.AssignPrivateKey(NumberHex(Key, OSSL_PKEY_PARAM_RSA_N), NumberHex(Key, OSSL_PKEY_PARAM_RSA_D));
+            std::unique_ptr<kx::TKX_Digest> digest(c.make());
+            if (linked)
+                helper.SetSigningDigest(digest.get());
+            else
+                helper.SetSignatureAlgorithm(c.signature);
+            TKX_X509Certificate cert(nullptr);
+            FillUnsigned(cert);
+            cert.SetSigningHelper(&helper);
+            cert.UpdateSignature();
+            cert.SetSigningHelper(nullptr);
+            EXPECT_EQ(cert.GetSignatureAlgorithm(), c.signature);
+            X509Ptr x = ReadX509(FromHex(cert.GetDERCode()));
+            ASSERT_TRUE(x);
+            EXPECT_EQ(X509_get_signature_nid(x.get()), c.nid);
+            EXPECT_EQ(X509_verify(x.get(), Key), 1);
+            cert.SetSignatureAlgorithm("");
+            cert.VerifySignature();
+            EXPECT_EQ(cert.GetSignatureAlgorithm(), c.signature);  // named after the digest in the signature
+        }
+    }
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <openssl/rsa.h>
 #include <openssl/x509.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -48,6 +49,16 @@ inline void FillSampleCertificate(kx::TKX_X509Certificate& cert) {
     cert.SetPublicKeyBitValue("3006020103020103");
     cert.GetExtensions()->Add("2.5.29.19=30030101FFFF");
     cert.SetSignatureValue("ABCD");
+}
+
+// The files of a folder with the given extension, in name order; none for a missing folder.
+inline std::vector<std::filesystem::path> FilesIn(const std::filesystem::path& folder, const std::string& extension) {
+    std::vector<std::filesystem::path> files;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error))
+        if (entry.path().extension() == extension) files.push_back(entry.path());
+    std::sort(files.begin(), files.end());
+    return files;
 }
 
 using kxtest::FromHex;
