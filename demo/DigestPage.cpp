@@ -10,11 +10,13 @@ namespace demo {
 TDigestPage::TDigestPage(TForm1& Form) : ui(std::make_unique<Ui::TabDigest>()), FForm(Form) {
     ui->setupUi(this);
     UseFixedPitch(ui->EditDigest);
+    // The longest digests take two lines: hex has no word boundaries to wrap at.
+    ui->EditDigest->setWordWrapMode(QTextOption::WrapAnywhere);
     FForm.OnChecked(ui->rbMD2, this, &TDigestPage::rbMD2Click);
     FForm.OnChecked(ui->rbMD4, this, &TDigestPage::rbMD4Click);
     FForm.OnChecked(ui->rbMD5, this, &TDigestPage::rbMD5Click);
-    FForm.OnChecked(ui->rbSHA1, this, &TDigestPage::rbSHA1Click);
-    FForm.OnChecked(ui->rbRipEmd, this, &TDigestPage::rbRipEmdClick);
+    for (const TOwnComponent& own : OwnComponents())
+        FForm.OnChecked(own.Radio, this, &TDigestPage::rbOwnComponentClick);
     FForm.OnChecked(ui->rbDgDataHex, this, &TDigestPage::rbDgDataHexClick);
     FForm.OnChecked(ui->rbDgDataStr, this, &TDigestPage::rbDgDataStrClick);
     FForm.OnClick(ui->btDigest, [this] { btDigestClick(); });
@@ -27,8 +29,7 @@ TDigestPage::~TDigestPage() = default;
 void TDigestPage::rbMD2Click() { SetMDXVersion(kx::dgMD2); }
 void TDigestPage::rbMD4Click() { SetMDXVersion(kx::dgMD4); }
 void TDigestPage::rbMD5Click() { SetMDXVersion(kx::dgMD5); }
-void TDigestPage::rbSHA1Click() { ui->EditDigest->clear(); }
-void TDigestPage::rbRipEmdClick() { ui->EditDigest->clear(); }
+void TDigestPage::rbOwnComponentClick() { ui->EditDigest->clear(); }
 
 void TDigestPage::SetMDXVersion(kx::TMDXVersion Version) {
     FForm.Data().MDX1->SetVersion(Version);
@@ -63,14 +64,18 @@ void TDigestPage::tbFileDigestClick() {
 
 void TDigestPage::ShowDigest() {
     kx::TKX_Digest* digest = SelectedDigest();
-    ui->EditDigest->setText(ToQ(kx::BytesToHexStr(digest->GetDigest(), digest->GetDigestByteLen())));
+    ui->EditDigest->setPlainText(ToQ(kx::BytesToHexStr(digest->GetDigest(), digest->GetDigestByteLen())));
+}
+
+std::vector<TDigestPage::TOwnComponent> TDigestPage::OwnComponents() const {
+    return {{ui->rbSHA1, "SHA1"},     {ui->rbRipEmd, "Rip1"},   {ui->rbSHA224, "SHA224"},
+            {ui->rbSHA256, "SHA256"}, {ui->rbSHA384, "SHA384"}, {ui->rbSHA512, "SHA512"}};
 }
 
 kx::TKX_Digest* TDigestPage::SelectedDigest() const {
-    TData1& data = FForm.Data();
-    if (ui->rbSHA1->isChecked()) return data.SHA1;
-    if (ui->rbRipEmd->isChecked()) return data.Rip1;
-    return data.MDX1;
+    for (const TOwnComponent& own : OwnComponents())
+        if (own.Radio->isChecked()) return FForm.Data().Find<kx::TKX_Digest>(own.Component);
+    return FForm.Data().MDX1;
 }
 
 }  // namespace demo

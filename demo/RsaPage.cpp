@@ -1,6 +1,7 @@
 #include "RsaPage.h"
 
 #include <functional>
+#include <iterator>
 
 #include <QApplication>
 
@@ -38,6 +39,11 @@ namespace {
 const TFileDialogSettings kKeyFileSettings{"RSA keys (*.keyrsa)|*.keyrsa", "keyrsa"};
 const TFileDialogSettings kKeyPairSettings{"DER files (*.der)|*.der|PEM files (*.pem)|*.pem", "der"};
 const TFileDialogSettings kEncryptedFileSettings{"RSA encrypted files (*.rsa)|*.rsa|All files (*.*)|*.*", "rsa"};
+
+// The scheme digest list: MD2, MD4 and MD5 on MDXforRSA, then these components in the list's order.
+constexpr int kMDItems = 3;
+constexpr const char* kOwnDigests[] = {"SHA1forRSA",   "RIPEMDforRSA", "SHA224forRSA",
+                                       "SHA256forRSA", "SHA384forRSA", "SHA512forRSA"};
 
 String StreamHex(vcl::TMemoryStream* Stream) {
     return kx::BytesToHexStr(Stream->GetMemory(), static_cast<int32_t>(Stream->GetSize()));
@@ -103,7 +109,9 @@ void TRsaPage::rbOaepClick() {
 
 int TRsaPage::DigestItem(const kx::TKX_Digest* Digest) const {
     if (Digest == FMDX) return static_cast<int>(FMDX->GetVersion());
-    return Digest == FForm.Data().Find<kx::TKX_Digest>("SHA1forRSA") ? 3 : 4;
+    for (size_t i = 0; i < std::size(kOwnDigests); ++i)
+        if (Digest == FForm.Data().Find<kx::TKX_Digest>(kOwnDigests[i])) return kMDItems + static_cast<int>(i);
+    return -1;
 }
 
 void TRsaPage::SelectScheme(kx::TRSAEncryptionScheme Scheme, const char* KeyLimit, const char* KeyLength) {
@@ -117,11 +125,11 @@ void TRsaPage::SelectScheme(kx::TRSAEncryptionScheme Scheme, const char* KeyLimi
 // component is the signing digest, which changes with it.
 void TRsaPage::cbRsaDigestClick() {
     const int item = ui->cbRsaDigest->currentIndex();
-    if (item <= 2) {
+    if (item < kMDItems) {
         FMDX->SetVersion(static_cast<kx::TMDXVersion>(item));
         FRSA->SetEncryptingDigest(FMDX);
     } else {
-        FRSA->SetEncryptingDigest(FForm.Data().Find<kx::TKX_Digest>(item == 3 ? "SHA1forRSA" : "RIPEMDforRSA"));
+        FRSA->SetEncryptingDigest(FForm.Data().Find<kx::TKX_Digest>(kOwnDigests[item - kMDItems]));
     }
     ui->MemoRsa2->clear();
     ui->MemoRsa3->clear();

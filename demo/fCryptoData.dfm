@@ -25,6 +25,14 @@ object Data1: TData1
   end
   object Rip1: TKX_DigestRIPEMD160
   end
+  object SHA224: TKX_DigestSHA224
+  end
+  object SHA256: TKX_DigestSHA256
+  end
+  object SHA384: TKX_DigestSHA384
+  end
+  object SHA512: TKX_DigestSHA512
+  end
   object Base641: TKX_Base64Coding
   end
   object KX_RandomGenerator1: TKX_RandomGenerator
@@ -40,6 +48,14 @@ object Data1: TData1
     ObjectID = '1.2.840.113549.2.7'
   end
   object RIPEMDforRSA: TKX_DigestRIPEMD160
+  end
+  object SHA224forRSA: TKX_DigestSHA224
+  end
+  object SHA256forRSA: TKX_DigestSHA256
+  end
+  object SHA384forRSA: TKX_DigestSHA384
+  end
+  object SHA512forRSA: TKX_DigestSHA512
   end
   object RSA1: TKX_RSACryptography
     ObjectID = '1.2.840.113549.1.1.1'

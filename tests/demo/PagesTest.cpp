@@ -51,6 +51,11 @@ private slots:
         QCOMPARE(d.Find<kx::TKX_PrimeGenerator>("KX_PrimeGenerator1")->GetRandomGenerator(), random);
         QCOMPARE(d.Find<kx::TKX_DigestMDX>("MDXforRSA")->GetObjectID(), String("1.2.840.113549.2.5"));
         d.Find<kx::TKX_DigestRIPEMD160>("RIPEMDforRSA");
+        for (const char* name : {"SHA256", "SHA256forRSA"})
+            QCOMPARE(d.Find<kx::TKX_DigestSHA256>(name)->GetObjectID(), String("2.16.840.1.101.3.4.2.1"));
+        for (const char* name : {"SHA224", "SHA224forRSA"}) d.Find<kx::TKX_DigestSHA224>(name);
+        for (const char* name : {"SHA384", "SHA384forRSA"}) d.Find<kx::TKX_DigestSHA384>(name);
+        for (const char* name : {"SHA512", "SHA512forRSA"}) d.Find<kx::TKX_DigestSHA512>(name);
         for (const char* name : {"RSA1", "RSAforCert"}) {
             auto* rsa = d.Find<kx::TKX_RSACryptography>(name);
             QCOMPARE(rsa->GetObjectID(), String("1.2.840.113549.1.1.1"));
@@ -94,12 +99,20 @@ private slots:
     void digests_data() {
         QTest::addColumn<QString>("radio");
         QTest::addColumn<QString>("digest");
-        // "abc": RFC 1319, RFC 1320, RFC 1321, FIPS 180-1 and the RIPEMD-160 paper.
+        // "abc": RFC 1319, RFC 1320, RFC 1321, FIPS 180-1, the RIPEMD-160 paper and FIPS 180-4.
         QTest::newRow("MD2") << "rbMD2" << "DA853B0D3F88D99B30283A69E6DED6BB";
         QTest::newRow("MD4") << "rbMD4" << "A448017AAF21D8525FC10AE87AA6729D";
         QTest::newRow("MD5") << "rbMD5" << "900150983CD24FB0D6963F7D28E17F72";
         QTest::newRow("SHA-1") << "rbSHA1" << "A9993E364706816ABA3E25717850C26C9CD0D89D";
         QTest::newRow("RIPEMD-160") << "rbRipEmd" << "8EB208F7E05D987A9B044A8E98C6B087F15A0BFC";
+        QTest::newRow("SHA-224") << "rbSHA224" << "23097D223405D8228642A477BDA255B32AADBCE4BDA0B3F7E36C9DA7";
+        QTest::newRow("SHA-256") << "rbSHA256" << "BA7816BF8F01CFEA414140DE5DAE2223B00361A396177A9CB410FF61F20015AD";
+        QTest::newRow("SHA-384") << "rbSHA384"
+                                 << "CB00753F45A35E8BB5A03D699AC65007272C32AB0EDED1631A8B605A43FF5BED"
+                                    "8086072BA1E7CC2358BAECA134C825A7";
+        QTest::newRow("SHA-512") << "rbSHA512"
+                                 << "DDAF35A193617ABACC417349AE20413112E6FA4E89A97EA20A9EEEE64B55D39A"
+                                    "2192992A274FC1A836BA3C23A3FEEBBD454D4423643CE80E2A9AC94FA54CA49F";
     }
     // "abc" as text, then as hex "616263", then as a file: the same digest each time.
     void digests() {
@@ -110,19 +123,19 @@ private slots:
         w.Click(radio.toLatin1().constData());
         w.SetText("EditDgData", "abc");
         w.Click("btDigest");
-        QCOMPARE(w.Text("EditDigest"), digest);
+        QCOMPARE(w.Memo("EditDigest"), digest);
         w.Click("rbDgDataHex");
         QCOMPARE(w.Text("EditDgData"), QString("616263"));
-        w.Find<QLineEdit>("EditDigest")->clear();
+        w.Find<QPlainTextEdit>("EditDigest")->clear();
         w.Click("btDigest");
-        QCOMPARE(w.Text("EditDigest"), digest);
+        QCOMPARE(w.Memo("EditDigest"), digest);
         w.Click("rbDgDataStr");
         QCOMPARE(w.Text("EditDgData"), QString("abc"));
         WriteFile(dir.filePath("abc.txt"), "abc");
-        w.Find<QLineEdit>("EditDigest")->clear();
+        w.Find<QPlainTextEdit>("EditDigest")->clear();
         w.Dialogs.FileAnswers.push_back(FromQ(dir.filePath("abc.txt")));
         w.Click("tbFileDigest");
-        QCOMPARE(w.Text("EditDigest"), digest);
+        QCOMPARE(w.Memo("EditDigest"), digest);
         QCOMPARE(w.Status(), QString());
     }
 
@@ -132,10 +145,10 @@ private slots:
         w.SetText("EditDgData", "61XY");
         w.Click("btDigest");
         QVERIFY(!w.Status().isEmpty());
-        QCOMPARE(w.Text("EditDigest"), QString());
-        w.SetText("EditDigest", "stale");
+        QCOMPARE(w.Memo("EditDigest"), QString());
+        w.SetMemo("EditDigest", "stale");
         w.Click("rbMD5");
-        QCOMPARE(w.Text("EditDigest"), QString());
+        QCOMPARE(w.Memo("EditDigest"), QString());
         QCOMPARE(w.Data.MDX1->GetVersion(), kx::dgMD5);
     }
 

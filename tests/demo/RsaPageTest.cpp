@@ -77,7 +77,8 @@ private slots:
         auto* digests = w.Find<QComboBox>("cbRsaDigest");
         QStringList items;
         for (int i = 0; i < digests->count(); ++i) items << digests->itemText(i);
-        QCOMPARE(items, QStringList({"MD2", "MD4", "MD5", "SHA-1", "RIPEMD-160"}));
+        QCOMPARE(items, QStringList({"MD2", "MD4", "MD5", "SHA-1", "RIPEMD-160", "SHA-224", "SHA-256", "SHA-384",
+                                     "SHA-512"}));
         QVERIFY(QFontInfo(w.Find<QPlainTextEdit>("MemoOaepSeed")->font()).fixedPitch());
     }
 
@@ -121,7 +122,9 @@ private slots:
         const struct {
             int Item;
             const char* Digest;
-        } cases[] = {{1, "MDXforRSA"}, {4, "RIPEMDforRSA"}, {0, "MDXforRSA"}, {3, "SHA1forRSA"}, {2, "MDXforRSA"}};
+        } cases[] = {{1, "MDXforRSA"},    {4, "RIPEMDforRSA"}, {0, "MDXforRSA"},    {3, "SHA1forRSA"},
+                     {5, "SHA224forRSA"}, {6, "SHA256forRSA"}, {7, "SHA384forRSA"}, {8, "SHA512forRSA"},
+                     {2, "MDXforRSA"}};
         for (const auto& c : cases) {
             w.SetMemo("MemoRsa2", "00");
             list->setCurrentIndex(c.Item);
@@ -136,13 +139,18 @@ private slots:
         w.Click("rbPkcs");
         w.Click("rbOaep");
         QCOMPARE(list->currentText(), QString("MD4"));
-        // Every scheme digest encrypts and decrypts, at least with the stored 1024-bit key.
+        // Every scheme digest encrypts and decrypts with the stored key of 1023 bits, but SHA-512,
+        // whose OAEP needs 16 * 64 + 17 bits.
         w.SetMemo("MemoRsa1", "00 11 22 33");
         for (int item = 0; item < list->count(); ++item) {
             list->setCurrentIndex(item);
             emit list->activated(item);
+            w.SetMemo("MemoRsa3", "");
             w.Click("btEncryptRsa");
-            QCOMPARE(w.Memo("MemoRsa3"), QString("00 11 22 33"));
+            const bool fits = list->currentText() != "SHA-512";
+            QCOMPARE(w.Memo("MemoRsa3"), fits ? QString("00 11 22 33") : QString());
+            if (!fits)
+                QCOMPARE(w.Status(), QString("RSA key too short (1023 bits). OAEP encryption scheme needs at least 1041 bits"));
         }
     }
 
