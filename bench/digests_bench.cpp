@@ -1,4 +1,4 @@
-// The five digests over 1 MiB and over 64 bytes, the kit's primitives against Crypto++ and OpenSSL
+// The nine digests over 1 MiB and over 64 bytes, the kit's primitives against Crypto++ and OpenSSL
 // (which no longer has MD2), and Base64 encoding and decoding of 1 MiB against OpenSSL's block
 // coder.
 #define CRYPTOPP_ENABLE_NAMESPACE_WEAK 1
@@ -60,6 +60,10 @@ void RegisterDigests() {
         {"SHA-1", Kit<kx::ExtractDigestSHA1>(), Cryptopp<CryptoPP::SHA1>(), OpenSSL<SHA_DIGEST_LENGTH, SHA1>()},
         {"RIPEMD-160", Kit<kx::ExtractDigestRIPEMD160>(), Cryptopp<CryptoPP::RIPEMD160>(),
          OpenSSL<RIPEMD160_DIGEST_LENGTH, RIPEMD160>()},
+        {"SHA-224", Kit<kx::ExtractDigestSHA224>(), Cryptopp<CryptoPP::SHA224>(), OpenSSL<SHA224_DIGEST_LENGTH, SHA224>()},
+        {"SHA-256", Kit<kx::ExtractDigestSHA256>(), Cryptopp<CryptoPP::SHA256>(), OpenSSL<SHA256_DIGEST_LENGTH, SHA256>()},
+        {"SHA-384", Kit<kx::ExtractDigestSHA384>(), Cryptopp<CryptoPP::SHA384>(), OpenSSL<SHA384_DIGEST_LENGTH, SHA384>()},
+        {"SHA-512", Kit<kx::ExtractDigestSHA512>(), Cryptopp<CryptoPP::SHA512>(), OpenSSL<SHA512_DIGEST_LENGTH, SHA512>()},
     };
     for (size_t size : {kxbench::MiB, size_t{64}}) {
         const auto data = std::make_shared<Bytes>(kxbench::RandomBytes(size, 0xD1));
