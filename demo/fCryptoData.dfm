@@ -26,12 +26,16 @@ object Data1: TData1
   object Rip1: TKX_DigestRIPEMD160
   end
   object SHA224: TKX_DigestSHA224
+    ObjectID = '2.16.840.1.101.3.4.2.4'
   end
   object SHA256: TKX_DigestSHA256
+    ObjectID = '2.16.840.1.101.3.4.2.1'
   end
   object SHA384: TKX_DigestSHA384
+    ObjectID = '2.16.840.1.101.3.4.2.2'
   end
   object SHA512: TKX_DigestSHA512
+    ObjectID = '2.16.840.1.101.3.4.2.3'
   end
   object Base641: TKX_Base64Coding
   end
@@ -50,12 +54,16 @@ object Data1: TData1
   object RIPEMDforRSA: TKX_DigestRIPEMD160
   end
   object SHA224forRSA: TKX_DigestSHA224
+    ObjectID = '2.16.840.1.101.3.4.2.4'
   end
   object SHA256forRSA: TKX_DigestSHA256
+    ObjectID = '2.16.840.1.101.3.4.2.1'
   end
   object SHA384forRSA: TKX_DigestSHA384
+    ObjectID = '2.16.840.1.101.3.4.2.2'
   end
   object SHA512forRSA: TKX_DigestSHA512
+    ObjectID = '2.16.840.1.101.3.4.2.3'
   end
   object RSA1: TKX_RSACryptography
     ObjectID = '1.2.840.113549.1.1.1'

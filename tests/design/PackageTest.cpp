@@ -25,12 +25,13 @@ class PackageTest : public QObject {
 private slots:
     void initTestCase() { dsgn::LoadPackage(KX_CIPHERPACK_PATH, Host.Registry); }
 
-    void paletteOfSeventeen() {
+    void paletteOfTwentyOne() {
         QCOMPARE(Host.Registry.GetPages(), std::vector<String>{"KXCrypto"});
         const auto classes = Host.Registry.GetPageComponents("KXCrypto");
-        QCOMPARE(classes.size(), size_t(17));
+        QCOMPARE(classes.size(), size_t(21));
         QCOMPARE(classes.front()->Name, String("TKX_DESCryptography"));
-        QCOMPARE(classes.back()->Name, String("TKX_X509Certificate"));
+        QCOMPARE(classes[16]->Name, String("TKX_X509Certificate"));
+        QCOMPARE(classes.back()->Name, String("TKX_DigestSHA512"));
     }
 
     void editorsFound() {
