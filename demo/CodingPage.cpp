@@ -43,7 +43,8 @@ void TCodingPage::CodeFile(TFileCoder Coder, const vcl::String& OutExt) {
         const String file = FForm.Dialogs().OpenFile(AllFilesDialog());
         if (file.empty()) return;
         const String output = vcl::ChangeFileExt(file, OutExt);
-        FForm.FileWork(Coding, file, [&Coding, Coder, file, output] { std::invoke(Coder, Coding, file, output); }, [] {});
+        FForm.FileWork(
+            Coding, file, [&Coding, Coder, file, output] { std::invoke(Coder, Coding, file, output); }, [] {});
     });
 }
 

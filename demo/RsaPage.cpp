@@ -311,7 +311,8 @@ void TRsaPage::tbSignFileClick() {
             FForm.Dialogs().MessageBox("Look for the signature in the file: " + signature, vcl::mtInformation,
                                        vcl::mbOK);
             // The MD items of the scheme digest list change the signing digest too: say which one signed.
-            FForm.ShowStatus(0, "Signed with " + FromQ(ui->cbRsaDigest->itemText(DigestItem(FRSA->GetSigningDigest()))));
+            const QString digest = ui->cbRsaDigest->itemText(DigestItem(FRSA->GetSigningDigest()));
+            FForm.ShowStatus(0, "Signed with " + FromQ(digest));
         });
     });
 }
@@ -323,7 +324,8 @@ void TRsaPage::tbVerifyFileClick() {
         FRSA->LoadSignatureFromFile(vcl::ChangeFileExt(file, ".sig"));
         vcl::TMemoryStream* stream = FRSA->GetSignatureValue();
         // The work's own copy: nothing on the window's thread may touch the component meanwhile.
-        const std::string signature(reinterpret_cast<const char*>(stream->GetMemory()), static_cast<size_t>(stream->GetSize()));
+        const std::string signature(reinterpret_cast<const char*>(stream->GetMemory()),
+                                    static_cast<size_t>(stream->GetSize()));
         kx::TKX_RSACryptography* rsa = FRSA;
         FForm.FileWork(
             *rsa, file,

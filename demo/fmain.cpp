@@ -149,12 +149,13 @@ void TForm1::OnChange(QLineEdit* Edit, std::function<void()> Handler) {
 
 void TForm1::FileWork(kx::TKX_Component& Component, const String& File, std::function<void()> Work,
                       std::function<void()> Done, TErrorDisplay Errors) {
-    FFileWork->Run(Component, File, std::move(Work), std::move(Done), [this, Errors](const std::function<void()>& Finish) {
+    auto report = [this, Errors](const std::function<void()>& Finish) {
         if (Errors == TErrorDisplay::Box)
             Guarded(Finish);
         else
             Catching(Finish);
-    });
+    };
+    FFileWork->Run(Component, File, std::move(Work), std::move(Done), report);
 }
 
 void TForm1::SetBackgroundFileSize(int64_t Size) { FFileWork->SetBackgroundSize(Size); }

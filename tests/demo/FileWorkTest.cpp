@@ -14,6 +14,9 @@ using namespace demo::test;
 
 namespace {
 
+// The pages with file actions.
+const char* const kFilePages[] = {"TabSymmetric", "TabRSA", "TabDigest", "TabCoding"};
+
 // Sparse: the size costs no disk.
 void MakeSparse(const QString& Name, qint64 Size) {
     QFile file(Name);
@@ -66,7 +69,7 @@ private slots:
         QVERIFY(WorkRunning(w));
         QVERIFY(w.Shown("btCancelFileWork"));
         QCOMPARE(w.Status(), "Encrypting file: " + input + "...");
-        for (const char* page : {"TabSymmetric", "TabRSA", "TabDigest", "TabCoding"}) QVERIFY(!w.Find(page)->isEnabled());
+        for (const char* page : kFilePages) QVERIFY(!w.Find(page)->isEnabled());
         auto* bar = w.Find<QProgressBar>("FileProgress");
         QTRY_VERIFY_WITH_TIMEOUT(bar->value() > 0, 60000);
         const int firstValue = bar->value();
@@ -86,7 +89,7 @@ private slots:
         QCOMPARE(des->GetKeyHexStr(), key);
         QCOMPARE(des->GetInitVectorHexStr(), vector);
         QCOMPARE(des->GetEncryptedData()->GetSize(), resultSize);
-        for (const char* page : {"TabSymmetric", "TabRSA", "TabDigest", "TabCoding"}) QVERIFY(w.Find(page)->isEnabled());
+        for (const char* page : kFilePages) QVERIFY(w.Find(page)->isEnabled());
     }
 
     void backgroundEqualsAtOnce_data() {

@@ -158,9 +158,10 @@ protected:
 }  // namespace
 
 // RC5, the kit's fastest block cipher, in CBC: the chaining block is carried from piece to piece,
-// so a wrong carry or a wrapped offset shows in any later window. Each window's cipher text is what the buffer path gives for the same plain
-// bytes started from the cipher block before it: at the start, across 2 GiB and 4 GiB (and the
-// mark there), and at the end, whose partial block CBC leaves as it was.
+// so a wrong carry or a wrapped offset shows in any later window. Each window's cipher text is what
+// the buffer path gives for the same plain bytes started from the cipher block before it: at the
+// start, across 2 GiB and 4 GiB (and the mark there), and at the end, whose partial block CBC leaves
+// as it was.
 TEST_F(LargeFile, ChainedModeAcrossBoth32BitBoundaries) {
     auto* rc5 = new TKX_RC5Cryptography(&Owner);
     rc5->SetName("RC51");
@@ -206,7 +207,8 @@ TEST_F(LargeFile, DigestSignatureAndBase64Above4GiB) {
     std::map<int64_t, char> expected;
     for (int64_t mark : {kMark, kEndMark}) {
         const int64_t groupStart = mark / 3 * 3;
-        const String group = coder->EncodeString(ReadAt(In, groupStart, static_cast<size_t>((mark + 4 - groupStart + 2) / 3 * 3)));
+        const auto groupBytes = static_cast<size_t>((mark + 4 - groupStart + 2) / 3 * 3);  // to the end at most
+        const String group = coder->EncodeString(ReadAt(In, groupStart, groupBytes));
         for (size_t i = 0; i < group.size(); ++i)
             if (group[i] != 'A') expected[groupStart / 3 * 4 + static_cast<int64_t>(i)] = group[i];
     }
