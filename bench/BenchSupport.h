@@ -49,5 +49,6 @@ void RegisterOperation(const std::string& algorithm, const std::string& implemen
 // Each file registers its benchmarks when main asks, after every static object of the kit is made.
 void RegisterCipherBenchmarks();
 void RegisterDigestBenchmarks();
+void RegisterFileBenchmarks();
 void RegisterGiantBenchmarks();
 void RegisterRSABenchmarks();

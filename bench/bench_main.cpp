@@ -4,6 +4,7 @@
 int main(int argc, char** argv) {
     RegisterCipherBenchmarks();
     RegisterDigestBenchmarks();
+    RegisterFileBenchmarks();
     RegisterGiantBenchmarks();
     RegisterRSABenchmarks();
     benchmark::Initialize(&argc, argv);

@@ -34,17 +34,17 @@ void TCodingPage::btDecodeClick() {
     });
 }
 
-void TCodingPage::tbEncodeFileClick() { CodeFile(&kx::TKX_Coding::EncodeFile, &kx::TKX_Coding::GetEncodedData, ".b64"); }
+void TCodingPage::tbEncodeFileClick() { CodeFile(&kx::TKX_Coding::EncodeFile, ".b64"); }
 
-void TCodingPage::tbDecodeFileClick() { CodeFile(&kx::TKX_Coding::DecodeFile, &kx::TKX_Coding::GetDecodedData, ".tmp"); }
+void TCodingPage::tbDecodeFileClick() { CodeFile(&kx::TKX_Coding::DecodeFile, ".tmp"); }
 
-void TCodingPage::CodeFile(TFileCoder Coder, vcl::TMemoryStream* (kx::TKX_Coding::*Result)() const,
-                           const vcl::String& OutExt) {
+void TCodingPage::CodeFile(TFileCoder Coder, const vcl::String& OutExt) {
     WithBase64([&](kx::TKX_Base64Coding& Coding) {
         const String file = FForm.Dialogs().OpenFile(AllFilesDialog());
         if (file.empty()) return;
-        std::invoke(Coder, Coding, file);
-        std::invoke(Result, Coding)->SaveToFile(vcl::ChangeFileExt(file, OutExt));
+        const String output = vcl::ChangeFileExt(file, OutExt);
+        FForm.FileWork(
+            Coding, file, [&Coding, Coder, file, output] { std::invoke(Coder, Coding, file, output); }, [] {});
     });
 }
 

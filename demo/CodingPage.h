@@ -31,9 +31,9 @@ public:
 private:
     // Runs Action with the status-bar error convention, only while Base64 is the algorithm.
     void WithBase64(const std::function<void(kx::TKX_Base64Coding&)>& Action);
-    using TFileCoder = void (kx::TKX_Coding::*)(const vcl::String&);
-    // Codes a chosen file and saves the result stream under the file's name with OutExt.
-    void CodeFile(TFileCoder Coder, vcl::TMemoryStream* (kx::TKX_Coding::*Result)() const, const vcl::String& OutExt);
+    using TFileCoder = void (kx::TKX_Coding::*)(const vcl::String&, const vcl::String&);
+    // Codes a chosen file into the file's name with OutExt.
+    void CodeFile(TFileCoder Coder, const vcl::String& OutExt);
 
     std::unique_ptr<Ui::TabCoding> ui;
     TForm1& FForm;

@@ -58,8 +58,10 @@ void TDigestPage::btDigestClick() {
 void TDigestPage::tbFileDigestClick() {
     const String file = FForm.Dialogs().OpenFile(AllFilesDialog());
     if (file.empty()) return;
-    SelectedDigest()->CalcDigestOfFile(file);
-    ShowDigest();
+    kx::TKX_Digest* digest = SelectedDigest();
+    FForm.FileWork(
+        *digest, file, [digest, file] { digest->CalcDigestOfFile(file); }, [this] { ShowDigest(); },
+        TForm1::TErrorDisplay::Box);
 }
 
 void TDigestPage::ShowDigest() {

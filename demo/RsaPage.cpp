@@ -64,9 +64,7 @@ TRsaPage::TRsaPage(TForm1& Form)
 }
 
 TRsaPage::~TRsaPage() {
-    if (!FGenThread.joinable()) return;
-    FForm.CancelKeyGeneration();
-    FGenThread.join();
+    if (FGeneration.Running()) FForm.CancelKeyGeneration();
 }
 
 void TRsaPage::BindHandlers() {
@@ -178,23 +176,15 @@ void TRsaPage::btGenRsaKeyClick() {
         const TRsaKeys previous(*FRSA);
         FForm.StartKeyGeneration();
         SetGenerationRunning(true);
-        FGenThread = std::thread([this, size, previous] {
-            std::exception_ptr error;
-            try {
-                FRSA->GenerateKeys(size);
-            } catch (...) {
-                error = std::current_exception();
-            }
-            QMetaObject::invokeMethod(this, [this, error, previous] { GenerationEnded(error, previous); },
-                                      Qt::QueuedConnection);
-        });
+        FGeneration.Start(
+            this, [this, size] { FRSA->GenerateKeys(size); },
+            [this, previous](std::exception_ptr Error) { GenerationEnded(Error, previous); });
     });
 }
 
 void TRsaPage::btCancelRsaGenClick() { FForm.CancelKeyGeneration(); }
 
 void TRsaPage::GenerationEnded(std::exception_ptr Error, const TRsaKeys& Previous) {
-    FGenThread.join();
     FForm.EndKeyGeneration();
     SetGenerationRunning(false);
     if (Error) {
@@ -322,12 +312,16 @@ void TRsaPage::tbSignFileClick() {
     FForm.Catching([this] {
         const String file = FForm.Dialogs().OpenFile(AllFilesDialog());
         if (file.empty()) return;
-        FRSA->SignFile(file);
-        const String signature = vcl::ChangeFileExt(file, ".sig");
-        FRSA->SaveSignatureToFile(signature);
-        FForm.Dialogs().MessageBox("Look for the signature in the file: " + signature, vcl::mtInformation, vcl::mbOK);
-        // The MD items of the scheme digest list change the signing digest too: say which one signed.
-        FForm.ShowStatus(0, "Signed with " + FromQ(ui->cbRsaDigest->itemText(DigestItem(FRSA->GetSigningDigest()))));
+        kx::TKX_RSACryptography* rsa = FRSA;
+        FForm.FileWork(*rsa, file, [rsa, file] { rsa->SignFile(file); }, [this, file] {
+            const String signature = vcl::ChangeFileExt(file, ".sig");
+            FRSA->SaveSignatureToFile(signature);
+            FForm.Dialogs().MessageBox("Look for the signature in the file: " + signature, vcl::mtInformation,
+                                       vcl::mbOK);
+            // The MD items of the scheme digest list change the signing digest too: say which one signed.
+            const QString digest = ui->cbRsaDigest->itemText(DigestItem(FRSA->GetSigningDigest()));
+            FForm.ShowStatus(0, "Signed with " + FromQ(digest));
+        });
     });
 }
 
@@ -336,10 +330,20 @@ void TRsaPage::tbVerifyFileClick() {
         const String file = FForm.Dialogs().OpenFile(AllFilesDialog());
         if (file.empty()) return;
         FRSA->LoadSignatureFromFile(vcl::ChangeFileExt(file, ".sig"));
-        vcl::TMemoryStream* signature = FRSA->GetSignatureValue();
-        FRSA->VerifyFileSignature(file, signature->GetMemory(), static_cast<uint32_t>(signature->GetSize()));
-        FForm.Dialogs().MessageBox("Signature OK!", vcl::mtInformation, vcl::mbOK);
-        FForm.ShowStatus(0, "");
+        vcl::TMemoryStream* stream = FRSA->GetSignatureValue();
+        // The work's own copy: nothing on the window's thread may touch the component meanwhile.
+        const std::string signature(reinterpret_cast<const char*>(stream->GetMemory()),
+                                    static_cast<size_t>(stream->GetSize()));
+        kx::TKX_RSACryptography* rsa = FRSA;
+        FForm.FileWork(
+            *rsa, file,
+            [rsa, file, signature] {
+                rsa->VerifyFileSignature(file, signature.data(), static_cast<uint32_t>(signature.size()));
+            },
+            [this] {
+                FForm.Dialogs().MessageBox("Signature OK!", vcl::mtInformation, vcl::mbOK);
+                FForm.ShowStatus(0, "");
+            });
     });
 }
 

@@ -9,12 +9,12 @@
 
 #include <exception>
 #include <memory>
-#include <thread>
 
 #include <QWidget>
 
 #include "DemoDialogs.h"
 #include "RSACryptography.h"
+#include "WorkerThread.h"
 
 class QPlainTextEdit;
 
@@ -74,7 +74,7 @@ private:
     bool UpdateRsaKey();
     // RSA1.SmallPublicExp from its field read as hex; a text that is not hex becomes "0".
     void TakeSmallPublicExp();
-    // After the worker ends, on the window's thread: the keys shown, the status, the actions back.
+    // After the worker ended, on the window's thread: the keys shown, the status, the actions back.
     void GenerationEnded(std::exception_ptr Error, const TRsaKeys& Previous);
     void SetGenerationRunning(bool Running);
     QPlainTextEdit* ActiveDataMemo() const;
@@ -87,7 +87,7 @@ private:
     TForm1& FForm;
     kx::TKX_RSACryptography* FRSA;
     kx::TKX_DigestMDX* FMDX;
-    std::thread FGenThread;
+    TWorkerThread FGeneration;
 };
 
 }  // namespace demo

@@ -4,7 +4,6 @@
 #include <functional>
 
 #include <QAbstractButton>
-#include <QApplication>
 #include <QLineEdit>
 
 #include "CertPage.h"
@@ -12,6 +11,7 @@
 #include "DerPage.h"
 #include "DemoText.h"
 #include "DigestPage.h"
+#include "FileWork.h"
 #include "KXUtils.h"
 #include "LogPage.h"
 #include "RsaPage.h"
@@ -28,6 +28,12 @@ TForm1::TForm1(TData1& Data, IDialogs& Dialogs, QWidget* Parent)
       FWorkStream(std::make_unique<vcl::TMemoryStream>()),
       FGenStartTime(std::chrono::steady_clock::now()) {
     ui->setupUi(this);
+    FFileWork = std::make_unique<TFileWork>(*ui->StatusBar1);
+    // While file work runs in the background, nothing on the pages starts other work; the tabs
+    // still switch.
+    connect(FFileWork.get(), &TFileWork::RunningChanged, this, [this](bool Running) {
+        for (int i = 0; i < ui->Pages1->count(); ++i) ui->Pages1->widget(i)->setEnabled(!Running);
+    });
     // Kit messages (such as a bad DES cipher sequence) appear as real boxes.
     FPreviousBoxHandler = vcl::SetMessageBoxHandler(
         [this](const String& Text, vcl::TMsgDlgType DlgType, vcl::TMsgDlgButtons Buttons) {
@@ -46,8 +52,9 @@ TForm1::TForm1(TData1& Data, IDialogs& Dialogs, QWidget* Parent)
 }
 
 TForm1::~TForm1() {
-    // The pages go first, while the window they report to still stands: the RSA page stops and
-    // waits for a running key generation.
+    // Running file work stops first. The pages go next, while the window they report to still
+    // stands: the RSA page stops and waits for a running key generation.
+    FFileWork.reset();
     FCertPage = nullptr;
     while (ui->Pages1->count() > 0) delete ui->Pages1->widget(0);
     FData.SetMainForm(nullptr);
@@ -65,14 +72,6 @@ void TForm1::ShowStatus(int Panel, const String& Text) {
 }
 
 namespace {
-
-// The wait cursor for the life of an operation.
-struct TWaitCursor {
-    TWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~TWaitCursor() { QApplication::restoreOverrideCursor(); }
-    TWaitCursor(const TWaitCursor&) = delete;
-    TWaitCursor& operator=(const TWaitCursor&) = delete;
-};
 
 // Stream holds exactly the bytes of HexStr.
 void HexToStream(const String& HexStr, vcl::TMemoryStream* Stream) {
@@ -148,17 +147,32 @@ void TForm1::OnChange(QLineEdit* Edit, std::function<void()> Handler) {
     connect(Edit, &QLineEdit::textChanged, this, [this, Handler] { Guarded(Handler); });
 }
 
+void TForm1::FileWork(kx::TKX_Component& Component, const String& File, std::function<void()> Work,
+                      std::function<void()> Done, TErrorDisplay Errors) {
+    auto report = [this, Errors](const std::function<void()>& Finish) {
+        if (Errors == TErrorDisplay::Box)
+            Guarded(Finish);
+        else
+            Catching(Finish);
+    };
+    FFileWork->Run(Component, File, std::move(Work), std::move(Done), report);
+}
+
+void TForm1::SetBackgroundFileSize(int64_t Size) { FFileWork->SetBackgroundSize(Size); }
+
 void TForm1::CipherFile(kx::TKX_Cryptography* Cipher, const TFileDialogSettings& Settings, const String& Doing,
                         const String& Done, const String& OutExt, TFileOperation Operation) {
     Catching([&] {
         const String file = FDialogs.OpenFile(Settings);
         if (file.empty()) return;
-        const TWaitCursor wait;
         const String output = vcl::ChangeFileExt(file, OutExt);
         ShowStatus(0, Doing + " file: " + file + "...");
-        std::invoke(Operation, Cipher, file, output);
-        FDialogs.MessageBox(Done + " file is: " + output, vcl::mtInformation, vcl::mbOK);
-        ShowStatus(0, "");
+        FileWork(
+            *Cipher, file, [Cipher, Operation, file, output] { std::invoke(Operation, Cipher, file, output); },
+            [this, Done, output] {
+                FDialogs.MessageBox(Done + " file is: " + output, vcl::mtInformation, vcl::mbOK);
+                ShowStatus(0, "");
+            });
     });
 }
 

@@ -1,6 +1,6 @@
 // The main window: a page control with its tabs at the bottom, one page per kind of component,
-// and a status bar. It holds what the pages share: the status text, the work buffer, the dialogs
-// and the error conventions.
+// and a status bar. It holds what the pages share: the status text, the work buffer, the dialogs,
+// the error conventions and long file work in the background (FileWork).
 //
 // Errors: an action that catches shows the message in the status bar (Catching); anything that
 // escapes an action reaches the default error display, a modal error box (ShowError), which is
@@ -31,6 +31,7 @@ class TForm1;
 namespace demo {
 
 class TCertPage;
+class TFileWork;
 
 class TForm1 : public QMainWindow {
     Q_OBJECT
@@ -61,6 +62,17 @@ public:
     void GenerationProgress();
     // Seconds since the current RSA key generation started.
     double GenElapsedSeconds() const;
+
+    // Where the errors of an action go: Catching's status bar, or the default error box.
+    enum class TErrorDisplay { StatusBar, Box };
+    // Work on File through Component, then Done (see TFileWork): a large file in the background,
+    // with the progress bar and "Cancel" in the status bar and the pages disabled meanwhile. Errors,
+    // a cancel among them, go to Errors once background work ended; short work raises them to the
+    // caller. Work runs on another thread: it uses Component and values, not the page's widgets.
+    void FileWork(kx::TKX_Component& Component, const String& File, std::function<void()> Work,
+                  std::function<void()> Done, TErrorDisplay Errors = TErrorDisplay::StatusBar);
+    // Files above Size bytes go to the background (TFileWork::DefaultBackgroundSize at first).
+    void SetBackgroundFileSize(int64_t Size);
 
     // A file chosen with Settings goes through Cipher's Operation into the same name with OutExt;
     // the status says what is Doing, a box what was Done; errors go to the status bar.
@@ -109,6 +121,8 @@ private:
     void Guarded(const std::function<void()>& Action);
 
     std::unique_ptr<Ui::TForm1> ui;
+    // Destroyed first: running work stops before the pages and the window it uses go.
+    std::unique_ptr<TFileWork> FFileWork;
     TCertPage* FCertPage = nullptr;  // filled again on activation
     TData1& FData;
     IDialogs& FDialogs;

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QRandomGenerator>
 #include <QStatusBar>
 #include <QTest>
 
@@ -59,6 +60,13 @@ private:
 // Scratch files by Qt name: the whole file as bytes (empty when it cannot be read) / written.
 inline QByteArray ReadFile(const QString& Name) { return QByteArray::fromStdString(kxtest::ReadFile(FromQ(Name))); }
 inline void WriteFile(const QString& Name, const QByteArray& Bytes) { kxtest::WriteFile(FromQ(Name), Bytes.toStdString()); }
+
+// Count random bytes, for messages and files whose content does not matter.
+inline QByteArray RandomBytes(int Count) {
+    QByteArray bytes(Count, '\0');
+    for (char& b : bytes) b = static_cast<char>(QRandomGenerator::global()->bounded(256));
+    return bytes;
+}
 
 struct TDemoWindow {
     TScriptedDialogs Dialogs;

@@ -3,7 +3,6 @@
 // encrypted files, and what the openssl program makes of the files the page writes.
 #include <QComboBox>
 #include <QProcess>
-#include <QRandomGenerator>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -14,12 +13,6 @@ using namespace demo;
 using namespace demo::test;
 
 namespace {
-
-QByteArray RandomBytes(int Count) {
-    QByteArray bytes(Count, '\0');
-    for (char& b : bytes) b = static_cast<char>(QRandomGenerator::global()->bounded(256));
-    return bytes;
-}
 
 kx::TKX_RSACryptography* RSA1(TDemoWindow& W) { return W.Data.Find<kx::TKX_RSACryptography>("RSA1"); }
 

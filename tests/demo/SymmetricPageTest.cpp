@@ -1,7 +1,6 @@
 // The symmetric page driven through its controls: start state, round trips for every cipher in
 // every mode, key and data files, file encryption, error display and the two mends.
 #include <QFile>
-#include <QRandomGenerator>
 #include <QTemporaryDir>
 
 #include "DemoTestSupport.h"
@@ -17,12 +16,6 @@ String MemoHex(TDemoWindow& W, const char* Name) {
     vcl::TStringList lines;
     GetMemoLines(W.Find<QPlainTextEdit>(Name), &lines);
     return kx::LinesToHexStr(&lines);
-}
-
-QByteArray RandomBytes(int Count) {
-    QByteArray bytes(Count, '\0');
-    for (char& b : bytes) b = static_cast<char>(QRandomGenerator::global()->bounded(256));
-    return bytes;
 }
 
 // Bytes as the page writes them: hex lines of 16 bytes.
