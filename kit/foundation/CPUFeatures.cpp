@@ -17,8 +17,6 @@ TCPUFeatures Probe() {
     features.sse41 = ecx & bit_SSE4_1;
     if (!__get_cpuid_count(7, 0, &eax, &ebx, &ecx, &edx)) return features;
     features.sha = ebx & bit_SHA;
-    features.bmi2 = ebx & bit_BMI2;
-    features.adx = ebx & bit_ADX;
 #endif
     return features;
 }

@@ -9,8 +9,6 @@ struct TCPUFeatures {
     bool ssse3 = false;
     bool sse41 = false;
     bool sha = false;  // the SHA-1 and SHA-256 instructions
-    bool bmi2 = false;  // mulx, a multiplication that leaves the flags alone
-    bool adx = false;   // adcx and adox, two independent carry chains
 };
 
 // The features of the processor this runs on, probed on the first call.

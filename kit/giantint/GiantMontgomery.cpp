@@ -6,7 +6,6 @@
 
 #include <algorithm>
 
-#include "GiantMontgomeryAdx.h"
 #include "GiantReciprocal.h"
 #include "KXGtMath.h"
 
@@ -116,13 +115,8 @@ void compute_r_squared(int32_t limbs, GiantInt square, TGiantTemps& pool) {
 
 }  // namespace
 
-TMontgomeryProducts::TMontgomeryProducts(const TGiantInt* d, TGiantTemps& pool, bool processorPaths)
-    : FLimbs((used(d) + 1) / 2), FAdx(false), FInverse(0) {
-#ifdef KX_MONTGOMERY_ADX
-    FAdx = processorPaths && (FLimbs == 16 || FLimbs == 32) && montgomery_adx_available();
-#else
-    (void)processorPaths;
-#endif
+TMontgomeryProducts::TMontgomeryProducts(const TGiantInt* d, TGiantTemps& pool)
+    : FLimbs((used(d) + 1) / 2), FInverse(0) {
     giant_to_limbs(d, FModulus, FLimbs);
     FInverse = negated_inverse(FModulus[0]);
     // R^2 mod N once per cached divisor: the exponentiations of a public key's operations share it.
@@ -165,36 +159,18 @@ void TMontgomeryProducts::product(const uint64_t* a, const uint64_t* b, uint64_t
         r[i - m] = acc.shift();
     }
     r[m - 1] = acc.shift();
-    subtract_modulus_once(r, acc.shift() != 0);
-}
-
-void TMontgomeryProducts::subtract_modulus_once(uint64_t* r, bool above) {
-    const int32_t m = FLimbs;
-    bool subtract = above;
+    // The quotient lies below 2N: one subtraction brings it under N.
+    bool subtract = acc.shift() != 0;
     if (!subtract) {
         int32_t k = m - 1;
-        while (k > 0 && r[k] == FModulus[k]) --k;
-        subtract = r[k] >= FModulus[k];
+        while (k > 0 && r[k] == n[k]) --k;
+        subtract = r[k] >= n[k];
     }
-    if (subtract) sub_limbs(r, FModulus, m);
+    if (subtract) sub_limbs(r, n, m);
 }
 
 template <bool Squaring>
 void TMontgomeryProducts::dispatch(const uint64_t* a, const uint64_t* b, uint64_t* r) {
-#ifdef KX_MONTGOMERY_ADX
-    if (FAdx) {
-        uint64_t above = 0;
-        if constexpr (Squaring) {
-            above = FLimbs == 16 ? montgomery_square_adx<16>(a, FModulus, FInverse, r)
-                                 : montgomery_square_adx<32>(a, FModulus, FInverse, r);
-        } else {
-            above = FLimbs == 16 ? montgomery_multiply_adx<16>(a, b, FModulus, FInverse, r)
-                                 : montgomery_multiply_adx<32>(a, b, FModulus, FInverse, r);
-        }
-        subtract_modulus_once(r, above != 0);
-        return;
-    }
-#endif
     // The sizes of RSA's moduli and of its keys' primes (512 to 2048 bits) take code compiled for
     // their limb count. (Compiled for 64 limbs, the code grows too large to gain.)
     if (FLimbs == 8) {

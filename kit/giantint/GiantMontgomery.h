@@ -19,9 +19,7 @@ public:
 
     // N := d, an odd giant above 1 of at most 2 * MontgomeryMaxLimbs digits. The divisor cache must
     // hold d: the conversion constants are reduced by it, with pool temporaries taken from pool.
-    // With processorPaths false the portable code runs even where the processor offers a faster path
-    // (for the tests that hold the two against each other).
-    TMontgomeryProducts(const TGiantInt* d, TGiantTemps& pool, bool processorPaths = true);
+    TMontgomeryProducts(const TGiantInt* d, TGiantTemps& pool);
 
     // r := a * b / R mod N; r may be a or b.
     void multiply(const uint64_t* a, const uint64_t* b, uint64_t*& r);
@@ -41,11 +39,8 @@ private:
     void product(const uint64_t* a, const uint64_t* b, uint64_t* r);
     template <bool Squaring>
     void dispatch(const uint64_t* a, const uint64_t* b, uint64_t* r);
-    // r := r - N when the limb above r is set or r >= N: a quotient below 2N brought under N.
-    void subtract_modulus_once(uint64_t* r, bool above);
 
     int32_t FLimbs;
-    bool FAdx;  // 16 or 32 limbs on a processor with BMI2 and ADX: the rows of GiantMontgomeryAdx
     uint64_t FModulus[MontgomeryMaxLimbs];
     uint64_t FRSquared[MontgomeryMaxLimbs];  // R^2 mod N, which takes a value into Montgomery form
     uint64_t FInverse;                       // -1/N mod 2^64

@@ -10,7 +10,7 @@
 TEST(CPUFeatures, AgreesWithTheKernelsFlags) {
 #if !defined(__x86_64__) && !defined(__i386__)
     const kx::TCPUFeatures& features = kx::CPUFeatures();
-    EXPECT_FALSE(features.ssse3 || features.sse41 || features.sha || features.bmi2 || features.adx);
+    EXPECT_FALSE(features.ssse3 || features.sse41 || features.sha);
 #else
     std::ifstream cpuinfo("/proc/cpuinfo");
     std::string flags;
@@ -18,20 +18,16 @@ TEST(CPUFeatures, AgreesWithTheKernelsFlags) {
         if (line.rfind("flags", 0) == 0) flags = line.substr(line.find(':') + 1);
     if (flags.empty()) GTEST_SKIP() << "no processor flags in /proc/cpuinfo";
     std::istringstream words(flags);
-    bool ssse3 = false, sse41 = false, sha = false, bmi2 = false, adx = false;
+    bool ssse3 = false, sse41 = false, sha = false;
     for (std::string flag; words >> flag;) {
         ssse3 |= flag == "ssse3";
         sse41 |= flag == "sse4_1";
         sha |= flag == "sha_ni";
-        bmi2 |= flag == "bmi2";
-        adx |= flag == "adx";
     }
     const kx::TCPUFeatures& features = kx::CPUFeatures();
     EXPECT_EQ(features.ssse3, ssse3);
     EXPECT_EQ(features.sse41, sse41);
     EXPECT_EQ(features.sha, sha);
-    EXPECT_EQ(features.bmi2, bmi2);
-    EXPECT_EQ(features.adx, adx);
     EXPECT_EQ(&kx::CPUFeatures(), &features);  // probed once
 #endif
 }

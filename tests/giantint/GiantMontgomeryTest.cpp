@@ -1,5 +1,5 @@
-// Montgomery products straight on limbs, against GMP, on the portable columns and, where the
-// processor has them, on the BMI2/ADX rows: both must give a * b / R mod N for every operand.
+// Montgomery products straight on limbs, against GMP: a * b / R mod N for every operand, on the
+// limb counts compiled in and those around them.
 #include <gmp.h>
 #include <gtest/gtest.h>
 
@@ -38,15 +38,14 @@ Mpz MontgomeryProduct(const Mpz& x, const Mpz& y, const Mpz& g, int32_t limbs) {
     return product;
 }
 
-// Both paths on one modulus: products and squares of random operands and of the edges 0, 1 and
-// N-1, results written over an operand as the exponentiation does.
+// Products and squares on one modulus, of random operands and of the edges 0, 1 and N-1, results
+// written over an operand as the exponentiation does.
 void ExpectProductsAgreeWithGmp(const Mpz& g, RandomOperands& random) {
     GiantPtr modulus = GiantOf(g);
     gtodivisor(modulus.get());
     const int32_t limbs = (DigitCount(g) + 1) / 2;
     TGiantTemps pool;
-    TMontgomeryProducts portable(modulus.get(), pool, false);
-    TMontgomeryProducts fastest(modulus.get(), pool);
+    TMontgomeryProducts products(modulus.get(), pool);
     Mpz below;
     mpz_sub_ui(below.get(), g.get(), 1);
     std::vector<Mpz> operands = {Mpz(0L), Mpz(1L), below};
@@ -58,22 +57,20 @@ void ExpectProductsAgreeWithGmp(const Mpz& g, RandomOperands& random) {
     for (size_t i = 0; i < operands.size(); ++i) {
         const Mpz& x = operands[i];
         const Mpz& y = operands[(i * 7 + 3) % operands.size()];
-        for (TMontgomeryProducts* products : {&portable, &fastest}) {
-            std::vector<uint64_t> a = LimbsOf(x, limbs), b = LimbsOf(y, limbs);
-            uint64_t* result = a.data();
-            products->multiply(a.data(), b.data(), result);
-            ASSERT_EQ(MpzOf(a), MontgomeryProduct(x, y, g, limbs)) << g.hex() << " * " << x.hex() << " " << y.hex();
-            const std::vector<uint64_t> again = LimbsOf(x, limbs);
-            std::copy(again.begin(), again.end(), a.begin());
-            products->square(result);
-            ASSERT_EQ(MpzOf(a), MontgomeryProduct(x, x, g, limbs)) << g.hex() << " squaring " << x.hex();
-        }
+        std::vector<uint64_t> a = LimbsOf(x, limbs), b = LimbsOf(y, limbs);
+        uint64_t* result = a.data();
+        products.multiply(a.data(), b.data(), result);
+        ASSERT_EQ(MpzOf(a), MontgomeryProduct(x, y, g, limbs)) << g.hex() << " * " << x.hex() << " " << y.hex();
+        const std::vector<uint64_t> again = LimbsOf(x, limbs);
+        std::copy(again.begin(), again.end(), a.begin());
+        products.square(result);
+        ASSERT_EQ(MpzOf(a), MontgomeryProduct(x, x, g, limbs)) << g.hex() << " squaring " << x.hex();
     }
 }
 
-// Every limb count the rows are compiled for and those around them; random odd moduli, the
+// Every limb count compiled in and those around them; random odd moduli, the
 // all-ones modulus (products as large as they come) and a lone top bit plus one.
-TEST(GiantMontgomery, ProductsOnEveryPathAgreeWithGmp) {
+TEST(GiantMontgomery, ProductsAgreeWithGmp) {
     RandomOperands random(0x5EED000B);
     for (int32_t limbs : {1, 8, 15, 16, 17, 31, 32, 33}) {
         const int32_t digitCount = 2 * limbs;
