@@ -1,6 +1,6 @@
-// Runs a fixed set of modular exponentiations (odd moduli of 1024, 2048 and 4096 bits, full-size
+// Runs a fixed set of modular exponentiations (odd moduli of 1024, 2048, 4096 and 8192 bits, full-size
 // exponents) from a fixed seed, so that instruction counts under callgrind compare runs exactly.
-// Usage: powermodg_profile [bits]   (all three sizes when no argument is given)
+// Usage: powermodg_profile [bits]   (all four sizes when no argument is given)
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -45,5 +45,6 @@ int main(int argc, char** argv) {
     if (only == 0 || only == 1024) run(1024, 4, rng);
     if (only == 0 || only == 2048) run(2048, 2, rng);
     if (only == 0 || only == 4096) run(4096, 1, rng);
+    if (only == 0 || only == 8192) run(8192, 1, rng);
     return 0;
 }

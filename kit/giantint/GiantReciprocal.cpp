@@ -20,7 +20,16 @@ TDivisorCache& divisor_cache() {
     return *cache;
 }
 
+bool below_divisor(const TGiantInt* n) {
+    const TGiantInt* d = &divisor_cache().divisor;
+    return compare_magnitudes(n->digits, used(n), d->digits, used(d)) < 0;
+}
+
 void reduce_by_reciprocal(GiantInt n, GiantInt quotient, GiantInt scratch1, GiantInt scratch2) {
+    if (below_divisor(n)) {
+        if (quotient != nullptr) clearg(quotient);
+        return;
+    }
     TDivisorCache& cache = divisor_cache();
     GiantInt d = &cache.divisor;
     const int32_t b = cache.bits;
@@ -36,10 +45,6 @@ void reduce_by_reciprocal(GiantInt n, GiantInt quotient, GiantInt scratch1, Gian
     }
     const int32_t ln = used(n);
     const int32_t l = used(d);
-    if (compare_magnitudes(n->digits, ln, d->digits, l) < 0) {
-        if (quotient != nullptr) clearg(quotient);
-        return;
-    }
     // Here D <= n < 2^(2b), so b >= 1 and D has at most 511 digits.
 
     // q1 := n div 2^(b-1)
@@ -127,8 +132,12 @@ void divgnext(GiantInt n) {
 void modgnext(GiantInt n) {
     const bool negative = n->sign < 0;
     absg(n);
-    TGiantTemps pool;
-    reduce_by_reciprocal(n, nullptr, pool.Take(), pool.Take());
+    // A value already below D, as a public operation's input is, takes no temporaries: giving
+    // them back would wipe two whole records for nothing.
+    if (!below_divisor(n)) {
+        TGiantTemps pool;
+        reduce_by_reciprocal(n, nullptr, pool.Take(), pool.Take());
+    }
     // A negative value maps to D - (|n| mod D), except that a multiple of D stays 0.
     if (negative && !iszero(n)) {
         negg(n);

@@ -24,6 +24,9 @@ TDivisorCache& divisor_cache();
 // does not stay in the thread's memory after the exponentiations by it.
 void forget_divisor();
 
+// |n| < |D| for the cached divisor D (never for the empty cache's D = 0).
+bool below_divisor(const TGiantInt* n);
+
 // n := n mod D and, when quotient is given, quotient := n div D, for a non-negative n, by the
 // cached reciprocal. scratch1 and scratch2 are pool temporaries distinct from n and quotient; they
 // may hold anything and are left in normal form.
