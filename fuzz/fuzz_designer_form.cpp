@@ -1,9 +1,11 @@
 // The designer's form files, through the code path the designer takes without its window: a file
-// is read into a designing root of the class its header names (handler names kept, bound to
+// is opened into a designing root of the class its header names (handler names kept, bound to
 // nothing), its components and properties are listed as the inspector shows them, and the module
-// is saved. A file that reads saves to text that reads again, saves to the same text and lists
-// the same; a shown value typed again shows the same; after a component is deleted the module still
-// saves to text that reads.
+// is saved to a file. A file that opens saves to text that opens again, saves to the same text and
+// lists the same; a shown value typed again shows the same; after a component is deleted the module
+// still saves to text that opens.
+#include <fstream>
+#include <iterator>
 #include <memory>
 
 #include "DesignModule.h"
@@ -63,11 +65,21 @@ void RequireSameLines(const String& Before, const String& After, const char* Wha
     Require(false, What);
 }
 
-std::unique_ptr<dsgn::TDesignRoot> Reread(const String& Written) {
+// File Save: the module written to the designer's file; gives the file's text.
+String Save(dsgn::TDesignRoot& Module) {
+    static kxfuzz::ScratchFile saved("designer-saved");
+    vcl::WriteComponentFile(saved.Path(), &Module);
+    std::ifstream file(saved.Path(), std::ios::binary);
+    return String(std::istreambuf_iterator<char>(file), {});
+}
+
+// File Open of the file just saved, which must read.
+std::unique_ptr<dsgn::TDesignRoot> Reopen(const String& Saved) {
+    static kxfuzz::ScratchFile copy("designer-reopened");
     try {
-        return dsgn::ReadDesignModule(Written);
+        return dsgn::ReadDesignModuleFile(copy.Write(reinterpret_cast<const uint8_t*>(Saved.data()), Saved.size()));
     } catch (const vcl::Exception& e) {
-        std::fprintf(stderr, "saved module does not read: %s\n%s\n", e.what(), Written.c_str());
+        std::fprintf(stderr, "saved module does not read: %s\n%s\n", e.what(), Saved.c_str());
         Require(false, "a saved module reads again");
     }
     return nullptr;
@@ -84,21 +96,22 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
+    static kxfuzz::ScratchFile input("designer-form");
     std::unique_ptr<dsgn::TDesignRoot> module;
     try {
-        module = dsgn::ReadDesignModule(kxfuzz::AsString(Data, Size));
+        module = dsgn::ReadDesignModuleFile(input.Write(Data, Size));
     } catch (const vcl::Exception&) {
         return 0;
     }
     const String shown = Listing(*module);
-    String written;
+    String saved;
     try {
-        written = vcl::WriteComponentText(module.get());
+        saved = Save(*module);
     } catch (const vcl::Exception&) {
         return 0;  // the designer shows the error and keeps the module
     }
-    std::unique_ptr<dsgn::TDesignRoot> again = Reread(written);
-    Require(vcl::WriteComponentText(again.get()) == written, "a module read again saves the same text");
+    std::unique_ptr<dsgn::TDesignRoot> again = Reopen(saved);
+    Require(Save(*again) == saved, "a module read again saves the same text");
     RequireSameLines(shown, Listing(*again), "a module read again shows the same properties");
 
     for (int i = 0; i < again->GetComponentCount(); ++i) RetypeShownValues(again->GetComponent(i));
@@ -106,7 +119,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
         // One component goes (which one, the input decides); references to it are cleared, and the
         // rest still saves.
         delete again->GetComponent(Size % static_cast<size_t>(again->GetComponentCount()));
-        Reread(vcl::WriteComponentText(again.get()));
+        Reopen(Save(*again));
     }
     return 0;
 }
