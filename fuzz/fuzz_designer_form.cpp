@@ -19,19 +19,36 @@ using vcl::String;
 
 namespace {
 
+// What the inspector shows of a value: its text, or the message of the kit error its getter raises
+// (a file may give a certificate a key that is no hex). Any other exception escapes: a fault.
+template <class Get>
+String Shown(Get Value) {
+    try {
+        return Value();
+    } catch (const vcl::Exception& e) {
+        return String("error: ") + e.what();
+    }
+}
+
 // Every component's properties in the inspector's text, with the components a reference may
-// name, as the designer shows them on selecting each one.
+// name, as the designer shows them on selecting each one; then the component's own form, which the
+// inspector writes to tell whether an edit changed it.
 String Listing(vcl::TComponent& Module) {
     String out;
     auto list = [&out](vcl::TComponent* Component) {
         for (const vcl::TPropInfo* prop : Component->ClassInfo().AllProperties()) {
-            out += Component->GetName() + "." + prop->Name + "=" + dsgn::PropertyText(Component, *prop);
+            out += Component->GetName() + "." + prop->Name + "=" +
+                   Shown([&] { return dsgn::PropertyText(Component, *prop); });
             for (vcl::TComponent* c : dsgn::ReferenceCandidates(Component, *prop)) out += " " + c->GetName();
             out += "\n";
         }
     };
     list(&Module);
-    for (int i = 0; i < Module.GetComponentCount(); ++i) list(Module.GetComponent(i));
+    for (int i = 0; i < Module.GetComponentCount(); ++i) {
+        vcl::TComponent* component = Module.GetComponent(i);
+        list(component);
+        out += Shown([&] { return vcl::WriteComponentText(component); });
+    }
     return out;
 }
 
@@ -40,15 +57,17 @@ String Listing(vcl::TComponent& Module) {
 // (a digest version sets its identifier), so only the property itself is compared.
 void RetypeShownValues(vcl::TComponent* Component) {
     for (const vcl::TPropInfo* prop : Component->ClassInfo().AllProperties()) {
-        const String shown = dsgn::PropertyText(Component, *prop);
         try {
+            const String shown = dsgn::PropertyText(Component, *prop);
             dsgn::SetPropertyText(Component, *prop, shown);
+            const String after = dsgn::PropertyText(Component, *prop);
+            if (after != shown) std::fprintf(stderr, "%s: '%s' typed, '%s' shown\n", prop->Name.c_str(), shown.c_str(),
+                                             after.c_str());
+            Require(after == shown, "a shown value typed again shows the same");
         } catch (const vcl::Exception&) {
-            continue;  // a kind not typed as text, a read-only property, or a value the setter refuses
+            // A value the getter refuses, a kind not typed as text, a read-only property, or a value
+            // the setter refuses.
         }
-        const String after = dsgn::PropertyText(Component, *prop);
-        if (after != shown) std::fprintf(stderr, "%s: '%s' typed, '%s' shown\n", prop->Name.c_str(), shown.c_str(), after.c_str());
-        Require(after == shown, "a shown value typed again shows the same");
     }
 }
 
