@@ -1,6 +1,7 @@
 #include "PropertyGrid.h"
 
 #include <limits>
+#include <optional>
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -45,8 +46,15 @@ QTableWidget* NewTable(QWidget* Parent) {
     return table;
 }
 
-// The form text of one component: what the designer would save of it, so any change shows.
-String Snapshot(vcl::TComponent* Component) { return Component ? vcl::WriteComponentText(Component) : String(); }
+// The form text of one component: what the designer would save of it, so any change shows. None
+// when a getter refuses the value it holds (a file may give a certificate a key that is no hex).
+std::optional<String> Snapshot(vcl::TComponent* Component) {
+    try {
+        return Component ? vcl::WriteComponentText(Component) : String();
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
 
 }  // namespace
 
@@ -87,10 +95,20 @@ void TInspector::Reload() {
 }
 
 void TInspector::Apply(const std::function<void()>& Change) {
-    const String before = Snapshot(FComponent);
+    const std::optional<String> before = Snapshot(FComponent);
     Guarded(Change);
     Reload();
-    if (Snapshot(FComponent) != before) emit Modified();
+    // A form that cannot be written cannot be compared: count the edit as a change.
+    const std::optional<String> after = Snapshot(FComponent);
+    if (!before || !after || *after != *before) emit Modified();
+}
+
+String TInspector::ShownText(const TRow& Row) const {
+    try {
+        return Row.Editor ? Row.Editor->GetValue() : dsgn::PropertyText(FComponent, Row.Prop);
+    } catch (const std::exception& e) {  // the kit's errors carry their message in what()
+        return e.what();
+    }
 }
 
 void TInspector::AddRow(const vcl::TPropInfo& Prop) {
@@ -123,9 +141,9 @@ QWidget* TInspector::TypeCell(TRow& Row) {
             check->setEnabled(static_cast<bool>(prop.SetOrd));
             connect(check, &QCheckBox::clicked, FCells,
                     [this, set](bool On) { Apply([&] { set(On ? "True" : "False"); }); });
-            Row.Load = [check, component, &prop] {
+            Row.Load = [this, check, &Row] {
                 const QSignalBlocker quiet(check);
-                check->setChecked(prop.GetOrd(component) != 0);
+                check->setChecked(ShownText(Row) == "True");
             };
             check->setObjectName(ToQ(prop.Name));
             return check;
@@ -177,10 +195,9 @@ QWidget* TInspector::TextCell(TRow& Row, bool ReadOnly, int Limit, std::function
         connect(button, &QToolButton::clicked, FCells, [this, Dialog] { Apply(Dialog); });
     }
     TRow* row = &Row;
-    vcl::TComponent* component = FComponent;
-    Row.Load = [line, row, component] {
+    Row.Load = [this, line, row] {
         const QSignalBlocker quiet(line);
-        line->setText(ToQ(row->Editor ? row->Editor->GetValue() : dsgn::PropertyText(component, row->Prop)));
+        line->setText(ToQ(ShownText(*row)));
         line->setModified(false);
         line->setCursorPosition(0);
     };
@@ -197,7 +214,7 @@ QWidget* TInspector::ChoiceCell(TRow& Row) {
         Apply([&] { dsgn::SetPropertyText(component, prop, FromQ(combo->currentText())); });
     });
     // References list the module's components of the right class as it is now, "" first for none.
-    Row.Load = [combo, component, &prop] {
+    Row.Load = [this, combo, component, &prop, &Row] {
         const QSignalBlocker quiet(combo);
         combo->clear();
         if (prop.Kind == vcl::pkEnumeration) {
@@ -206,7 +223,7 @@ QWidget* TInspector::ChoiceCell(TRow& Row) {
             combo->addItem(QString());
             for (vcl::TComponent* c : dsgn::ReferenceCandidates(component, prop)) combo->addItem(ToQ(c->GetName()));
         }
-        combo->setCurrentText(ToQ(dsgn::PropertyText(component, prop)));
+        combo->setCurrentText(ToQ(ShownText(Row)));
     };
     return combo;
 }

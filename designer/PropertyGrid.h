@@ -2,7 +2,8 @@
 // declaration order, on a Properties page, and its events with their handler names on an Events
 // page. A property with a registered editor is shown and changed through it (its text, its "..."
 // dialog, its read-only and text-limit attributes); any other through the platform's type rules.
-// A change the component refuses shows the error box and the row shows the value kept.
+// A change the component refuses shows the error box and the row shows the value kept. A value
+// its getter refuses to give (a file may hold one) shows as the error's message.
 //
 // Each value cell's control is named after its property; the "..." button is "<property>Dialog".
 #pragma once
@@ -49,6 +50,8 @@ private:
     QWidget* TextCell(TRow& Row, bool ReadOnly, int Limit, std::function<void(const String&)> Set,
                       std::function<void()> Dialog);
     QWidget* ChoiceCell(TRow& Row);
+    // The row's value as the inspector shows it: its editor's text, else the type rules' text.
+    String ShownText(const TRow& Row) const;
 
     dsgn::TDesignRegistry& FRegistry;
     vcl::TComponent* FComponent = nullptr;

@@ -372,6 +372,31 @@ private slots:
         QCOMPARE(Window->windowTitle(), title);
     }
 
+    // A file may hold a value its getter refuses (a certificate key that is no hex): selecting the
+    // component shows the error's message in that cell, an edit still counts as a change, and
+    // saving says why it cannot.
+    void valueItsGetterRefusesShowsTheError() {
+        const QString file = Scratch.filePath("unwritable.dfm");
+        kxtest::WriteFile(FromQ(file), "object DataModule1: TDataModule1\r\n"
+                                       "  object KX_X509Certificate1: TKX_X509Certificate\r\n"
+                                       "    PublicKeyBitValue = 'zz'\r\n"
+                                       "  end\r\n"
+                                       "end\r\n");
+        QVERIFY(Window->OpenFile(FromQ(file)));
+        vcl::TComponent* cert = Window->Module().FindComponent("KX_X509Certificate1");
+        Window->Select(cert);
+        QCOMPARE(Window->Inspector().Inspected(), cert);
+        QCOMPARE(Cell<QLineEdit>(*Window, "DERCode")->text(), QString("'$zz' is not a valid integer value"));
+        QCOMPARE(Cell<QLineEdit>(*Window, "PublicKeyBitValue")->text(), QString("zz"));
+
+        Type(*Window, "PEMTitle", "X509 CERTIFICATE");
+        QCOMPARE(Prop(cert, "PEMTitle"), String("X509 CERTIFICATE"));
+        QVERIFY(Window->windowTitle().startsWith("unwritable.dfm* - "));
+        TBoxRecorder boxes;
+        QVERIFY(!Window->SaveModule());
+        QCOMPARE(boxes.Texts, std::vector<String>{"'$zz' is not a valid integer value"});
+    }
+
 private:
     QListWidget* Palette() { return Window->findChild<QListWidget*>(kPage); }
     QListWidget* Surface() { return Window->findChild<QListWidget*>("Module"); }
