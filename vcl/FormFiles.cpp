@@ -5,6 +5,8 @@
 #include <limits>
 #include <memory>
 
+#include "AtomicFile.h"
+
 namespace vcl {
 
 // ---- Writer -------------------------------------------------------------------------------------
@@ -149,8 +151,10 @@ String WriteComponentText(TComponent* Root) {
 
 void WriteComponentFile(const String& FileName, TComponent* Root) {
     String text = WriteComponentText(Root);
-    TFileStream file(FileName, fmCreate);
+    // Whole or not there: a save that fails halfway must not truncate the form it replaces.
+    TAtomicFileStream file(FileName);
     file.WriteBuffer(text.data(), static_cast<int32_t>(text.size()));
+    file.Commit();
 }
 
 // ---- Reader -------------------------------------------------------------------------------------

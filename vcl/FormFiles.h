@@ -15,6 +15,7 @@ namespace vcl {
 // Writes Root and the components it owns: the stored properties that differ from their defaults,
 // in declaration order, the base class's first.
 String WriteComponentText(TComponent* Root);
+// The file is replaced only once the whole text is written: a failure leaves it as it was.
 void WriteComponentFile(const String& FileName, TComponent* Root);
 
 // Reads a form into Instance or, when Instance is null, into a new component of the file's root

@@ -2,7 +2,9 @@
 
 #include <random>
 
+#include "AtomicFile.h"
 #include "FormFiles.h"
+#include "TestFiles.h"
 
 using namespace vcl;
 
@@ -194,6 +196,24 @@ TEST_F(FormFiles, EveryPropertyKindRoundTrips) {
     EXPECT_EQ(copy->LoadedOrder, (std::vector<String>{"S1", "S2", "Form1"}));
     EXPECT_FALSE(c1->HasState(csLoading));
     EXPECT_EQ(WriteComponentText(copy), text);
+}
+
+// A save that fails halfway (here a disk that fills up) leaves the form it was replacing as it was.
+TEST_F(FormFiles, AFailedSaveLeavesTheFileAsItWas) {
+    TSampleForm form(nullptr);
+    form.SetName("Form1");
+    const std::string name = kxtest::TempPath("form.dfm");
+    kxtest::WriteFile(name, "object Old: TSampleForm\r\nend\r\n");
+
+    TAtomicFileStream::SetWriteLimitForTesting(10);
+    EXPECT_THROW(WriteComponentFile(name, &form), EWriteError);
+    TAtomicFileStream::SetWriteLimitForTesting(-1);
+    EXPECT_EQ(kxtest::ReadFile(name), "object Old: TSampleForm\r\nend\r\n");
+    EXPECT_EQ(kxtest::LeftoverTemps(name), 0u);
+
+    WriteComponentFile(name, &form);
+    EXPECT_EQ(kxtest::ReadFile(name), WriteComponentText(&form));
+    std::filesystem::remove(name);
 }
 
 // A designer's root has none of the module's methods: handlers stay names, written back as read.
