@@ -23,6 +23,7 @@ void RegisterComponentClasses() {
         &TKX_RandomGenerator::StaticClassInfo(),
         &TKX_PrimeGenerator::StaticClassInfo(),
         &TKX_X509Certificate::StaticClassInfo(),
+        &TKX_AESCryptography::StaticClassInfo(),
     });
 }
 

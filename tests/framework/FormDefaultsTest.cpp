@@ -21,7 +21,7 @@ const char* const kComponentClasses[] = {
     "TKX_BFCryptography", "TKX_CASTCryptography", "TKX_IDEACryptography", "TKX_SaferCryptography",
     "TKX_SkipJackCryptography", "TKX_DigestMDX", "TKX_DigestSHA1", "TKX_DigestRIPEMD160",
     "TKX_Base64Coding", "TKX_RSACryptography", "TKX_RandomGenerator", "TKX_PrimeGenerator",
-    "TKX_X509Certificate",
+    "TKX_X509Certificate", "TKX_AESCryptography",
 };
 
 // The values a form file holds as text: numbers, switches, enumerations, strings and lists.
