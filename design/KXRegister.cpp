@@ -37,7 +37,7 @@ void Register(dsgn::TDesignRegistry& Designer) {
          &TKX_RandomGenerator::StaticClassInfo(), &TKX_PrimeGenerator::StaticClassInfo(),
          &TKX_DigestMDX::StaticClassInfo(), &TKX_DigestSHA1::StaticClassInfo(),
          &TKX_DigestRIPEMD160::StaticClassInfo(), &TKX_Base64Coding::StaticClassInfo(),
-         &TKX_X509Certificate::StaticClassInfo()});
+         &TKX_X509Certificate::StaticClassInfo(), &TKX_AESCryptography::StaticClassInfo()});
 
     Designer.RegisterComponentEditor(&TKX_Component::StaticClassInfo(), "TKX_AboutEditor",
                                      dsgn::ComponentEditorOf<TKX_AboutEditor>());

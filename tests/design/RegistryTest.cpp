@@ -84,7 +84,7 @@ private slots:
             "TKX_BFCryptography",  "TKX_CASTCryptography",    "TKX_SkipJackCryptography",
             "TKX_IDEACryptography", "TKX_SaferCryptography",  "TKX_RSACryptography",  "TKX_RandomGenerator",
             "TKX_PrimeGenerator",  "TKX_DigestMDX",           "TKX_DigestSHA1",       "TKX_DigestRIPEMD160",
-            "TKX_Base64Coding",    "TKX_X509Certificate"};
+            "TKX_Base64Coding",    "TKX_X509Certificate",     "TKX_AESCryptography"};
         QCOMPARE(names, expected);
     }
 
