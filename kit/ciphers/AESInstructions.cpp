@@ -29,31 +29,25 @@ struct TRoundKeys {
     }
 };
 
+// One inner round, and the last round (without MixColumns), in either direction.
+template <bool Encrypting>
+KX_AES_TARGET inline __m128i Round(__m128i block, __m128i key) {
+    return Encrypting ? _mm_aesenc_si128(block, key) : _mm_aesdec_si128(block, key);
+}
+
+template <bool Encrypting>
+KX_AES_TARGET inline __m128i LastRound(__m128i block, __m128i key) {
+    return Encrypting ? _mm_aesenclast_si128(block, key) : _mm_aesdeclast_si128(block, key);
+}
+
 // N blocks through all rounds, round by round across the blocks.
-template <int Rounds, size_t N>
-KX_AES_TARGET inline void EncryptLanes(const TRoundKeys<Rounds>& keys, __m128i (&b)[N]) {
-    for (size_t j = 0; j < N; ++j) b[j] = _mm_xor_si128(b[j], keys.k[0]);
-#pragma GCC unroll 14
-    for (int i = 1; i < Rounds; ++i)
-        for (size_t j = 0; j < N; ++j) b[j] = _mm_aesenc_si128(b[j], keys.k[i]);
-    for (size_t j = 0; j < N; ++j) b[j] = _mm_aesenclast_si128(b[j], keys.k[Rounds]);
-}
-
-template <int Rounds, size_t N>
-KX_AES_TARGET inline void DecryptLanes(const TRoundKeys<Rounds>& keys, __m128i (&b)[N]) {
-    for (size_t j = 0; j < N; ++j) b[j] = _mm_xor_si128(b[j], keys.k[0]);
-#pragma GCC unroll 14
-    for (int i = 1; i < Rounds; ++i)
-        for (size_t j = 0; j < N; ++j) b[j] = _mm_aesdec_si128(b[j], keys.k[i]);
-    for (size_t j = 0; j < N; ++j) b[j] = _mm_aesdeclast_si128(b[j], keys.k[Rounds]);
-}
-
 template <bool Encrypting, int Rounds, size_t N>
 KX_AES_TARGET inline void CipherLanes(const TRoundKeys<Rounds>& keys, __m128i (&b)[N]) {
-    if constexpr (Encrypting)
-        EncryptLanes(keys, b);
-    else
-        DecryptLanes(keys, b);
+    for (size_t j = 0; j < N; ++j) b[j] = _mm_xor_si128(b[j], keys.k[0]);
+#pragma GCC unroll 14
+    for (int i = 1; i < Rounds; ++i)
+        for (size_t j = 0; j < N; ++j) b[j] = Round<Encrypting>(b[j], keys.k[i]);
+    for (size_t j = 0; j < N; ++j) b[j] = LastRound<Encrypting>(b[j], keys.k[Rounds]);
 }
 
 // Count independent blocks: eight at a time, then one at a time.
@@ -73,16 +67,24 @@ KX_AES_TARGET void RunBlocks(const AESExtendedKey& key, uint8_t* data, size_t co
     }
 }
 
+// The chain is the whole cost here, so nothing but the rounds stays on it: the last round ends by
+// adding its key, and adding the next plaintext block and the first round key to that key instead
+// gives the next block's first-round input straight from the same rounds, beside the ciphertext.
 template <int Rounds>
 KX_AES_TARGET void RunCBCEncrypt(const AESExtendedKey& key, uint8_t* data, size_t count, uint8_t* vector) {
+    if (count == 0) return;
     const TRoundKeys<Rounds> keys(key.Encrypt);
-    __m128i chain[1] = {LoadBlock(vector)};
-    for (; count != 0; --count, data += AESBlockByteLen) {
-        chain[0] = _mm_xor_si128(chain[0], LoadBlock(data));
-        EncryptLanes(keys, chain);
-        StoreBlock(data, chain[0]);
+    const __m128i first = keys.k[0], last = keys.k[Rounds];
+    __m128i state = _mm_xor_si128(LoadBlock(vector), _mm_xor_si128(LoadBlock(data), first)), cipher;
+    for (;; data += AESBlockByteLen) {
+#pragma GCC unroll 14
+        for (int i = 1; i < Rounds; ++i) state = _mm_aesenc_si128(state, keys.k[i]);
+        cipher = _mm_aesenclast_si128(state, last);
+        StoreBlock(data, cipher);
+        if (--count == 0) break;
+        state = _mm_aesenclast_si128(state, _mm_xor_si128(last, _mm_xor_si128(LoadBlock(data + AESBlockByteLen), first)));
     }
-    StoreBlock(vector, chain[0]);
+    StoreBlock(vector, cipher);
 }
 
 // Each plaintext block is its decrypted ciphertext XOR the ciphertext before it, so the
@@ -94,7 +96,7 @@ KX_AES_TARGET void RunCBCDecrypt(const AESExtendedKey& key, uint8_t* data, size_
     for (; count >= kLanes; count -= kLanes, data += kLanes * AESBlockByteLen) {
         __m128i cipher[kLanes], b[kLanes];
         for (size_t j = 0; j < kLanes; ++j) b[j] = cipher[j] = LoadBlock(data + j * AESBlockByteLen);
-        DecryptLanes(keys, b);
+        CipherLanes<false>(keys, b);
         StoreBlock(data, _mm_xor_si128(b[0], previous));
         for (size_t j = 1; j < kLanes; ++j) StoreBlock(data + j * AESBlockByteLen, _mm_xor_si128(b[j], cipher[j - 1]));
         previous = cipher[kLanes - 1];
@@ -102,7 +104,7 @@ KX_AES_TARGET void RunCBCDecrypt(const AESExtendedKey& key, uint8_t* data, size_
     for (; count != 0; --count, data += AESBlockByteLen) {
         __m128i b[1] = {LoadBlock(data)};
         const __m128i cipher = b[0];
-        DecryptLanes(keys, b);
+        CipherLanes<false>(keys, b);
         StoreBlock(data, _mm_xor_si128(b[0], previous));
         previous = cipher;
     }
