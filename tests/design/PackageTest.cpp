@@ -1,4 +1,4 @@
-// The built package loaded at run time, as a host loads it: the entry point registers the 17
+// The built package loaded at run time, as a host loads it: the entry point registers the 18
 // components and the editors with the host's registry, and the editors' boxes reach the host.
 #include <QTest>
 
@@ -25,12 +25,14 @@ class PackageTest : public QObject {
 private slots:
     void initTestCase() { dsgn::LoadPackage(KX_CIPHERPACK_PATH, Host.Registry); }
 
-    void paletteOfSeventeen() {
+    // AES comes after the seventeen components it joined.
+    void paletteOfEighteen() {
         QCOMPARE(Host.Registry.GetPages(), std::vector<String>{"KXCrypto"});
         const auto classes = Host.Registry.GetPageComponents("KXCrypto");
-        QCOMPARE(classes.size(), size_t(17));
+        QCOMPARE(classes.size(), size_t(18));
         QCOMPARE(classes.front()->Name, String("TKX_DESCryptography"));
-        QCOMPARE(classes.back()->Name, String("TKX_X509Certificate"));
+        QCOMPARE(classes[16]->Name, String("TKX_X509Certificate"));
+        QCOMPARE(classes.back()->Name, String("TKX_AESCryptography"));
     }
 
     void editorsFound() {
