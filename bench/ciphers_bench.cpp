@@ -1,7 +1,10 @@
-// The nine ciphers over 1 MiB, ECB and CBC: the kit's primitives driven block by block, the kit's
+// The ten ciphers over 1 MiB, ECB and CBC: the kit's primitives driven block by block, the kit's
 // components through Encrypt, Crypto++ through its mode objects and, for the ciphers it still
-// has, OpenSSL's low-level functions. RC4 is a stream cipher and has one row without a mode.
+// has, OpenSSL's low-level functions. RC4 is a stream cipher and has one row without a mode. AES
+// (128- and 256-bit keys) runs through the primitives' multi-block calls, and OpenSSL's through
+// its EVP interface, which is where its AES instructions are.
 #define CRYPTOPP_ENABLE_NAMESPACE_WEAK 1
+#include <cryptopp/aes.h>
 #include <cryptopp/arc4.h>
 #include <cryptopp/blowfish.h>
 #include <cryptopp/cast.h>
@@ -15,6 +18,7 @@
 #include <openssl/blowfish.h>
 #include <openssl/cast.h>
 #include <openssl/des.h>
+#include <openssl/evp.h>
 #include <openssl/rc2.h>
 #include <openssl/rc4.h>
 
@@ -40,11 +44,12 @@ const Bytes& Plaintext() {
 }
 
 const Bytes& Key() {
-    static const Bytes key = kxbench::RandomBytes(24, 0xC2);
+    static const Bytes key = kxbench::RandomBytes(32, 0xC2);
     return key;
 }
 
-const uint8_t InitVector[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+// One block of the widest cipher; the 8-byte ciphers take its first half.
+const uint8_t InitVector[16] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
 
 // The kit's side of one block cipher: its expanded key, its block function and a component keyed
 // with the same key.
@@ -241,6 +246,44 @@ void RegisterBlockCiphers() {
     }
 }
 
+void RegisterAES() {
+    for (const uint32_t keyLength : {16u, 32u}) {
+        const auto extKey = std::make_shared<kx::AESExtendedKey>();
+        kx::AESKeySetup(Key().data(), static_cast<int32_t>(keyLength), extKey.get());
+        const EVP_CIPHER* sslCiphers[2] = {keyLength == 16 ? EVP_aes_128_ecb() : EVP_aes_256_ecb(),
+                                           keyLength == 16 ? EVP_aes_128_cbc() : EVP_aes_256_cbc()};
+        for (bool chained : {false, true}) {
+            const std::string algorithm = "AES-" + std::to_string(8 * keyLength) + (chained ? "-CBC" : "-ECB");
+            auto kitBuffer = std::make_shared<Bytes>(Plaintext());
+            kxbench::RegisterThroughput(algorithm, "kit", kxbench::MiB, [extKey, kitBuffer, chained] {
+                const auto blocks = static_cast<uint32_t>(kitBuffer->size() / kx::AESBlockByteLen);
+                uint8_t vector[16];
+                std::memcpy(vector, InitVector, sizeof vector);
+                if (chained)
+                    kx::AESCBCEncrypt(extKey.get(), kitBuffer->data(), blocks, vector);
+                else
+                    kx::AESECBEncrypt(extKey.get(), kitBuffer->data(), blocks);
+            });
+            KitBlockCipher c{"AES", keyLength, {}, nullptr,
+                             [](vcl::TComponent* o) -> kx::TKX_SymmCryptography* { return new kx::TKX_AESCryptography(o); }};
+            auto component = std::make_shared<KitComponent>(c, chained ? kx::cmCBC : kx::cmECB);
+            kxbench::RegisterThroughput(algorithm, "kit:component", kxbench::MiB, [component] { component->pass(); });
+            RegisterCryptopp(algorithm, CryptoppCipher<CryptoPP::AES>(keyLength), chained);
+
+            const std::shared_ptr<EVP_CIPHER_CTX> context(EVP_CIPHER_CTX_new(), EVP_CIPHER_CTX_free);
+            EVP_EncryptInit_ex(context.get(), sslCiphers[chained], nullptr, Key().data(), InitVector);
+            EVP_CIPHER_CTX_set_padding(context.get(), 0);
+            auto sslBuffer = std::make_shared<Bytes>(Plaintext());
+            kxbench::RegisterThroughput(algorithm, "OpenSSL", kxbench::MiB, [context, sslBuffer] {
+                int written = 0;
+                EVP_EncryptInit_ex(context.get(), nullptr, nullptr, nullptr, InitVector);  // the chain restarts
+                EVP_EncryptUpdate(context.get(), sslBuffer->data(), &written, sslBuffer->data(),
+                                  static_cast<int>(sslBuffer->size()));
+            });
+        }
+    }
+}
+
 void RegisterRC4() {
     const std::string algorithm = "RC4";
     auto state = std::make_shared<kx::RC4ExtendedKey>();
@@ -272,5 +315,6 @@ void RegisterRC4() {
 
 void RegisterCipherBenchmarks() {
     RegisterBlockCiphers();
+    RegisterAES();
     RegisterRC4();
 }

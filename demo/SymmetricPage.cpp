@@ -31,6 +31,7 @@ const TAlgorithmView kCast{"CAST1", "Up to 16 bytes", "16", false, nullptr, null
 const TAlgorithmView kIdea{"IDEA1", "16 bytes", "16", false, nullptr, nullptr, false};
 const TAlgorithmView kSafer{"Safer1", "16 bytes", "16", false, "Number of rounds", "NumRounds", true};
 const TAlgorithmView kSkipJack{"SkipJack1", "10 bytes", "10", false, nullptr, nullptr, false};
+const TAlgorithmView kAES{"AES1", "16, 24 or 32 bytes", "16", true, nullptr, nullptr, false};
 
 }  // namespace
 
@@ -58,6 +59,7 @@ void TSymmetricPage::BindHandlers() {
     FForm.OnChecked(ui->rbIdea, this, &TSymmetricPage::rbIdeaClick);
     FForm.OnChecked(ui->rbSafer, this, &TSymmetricPage::rbSaferClick);
     FForm.OnChecked(ui->rbSkipJack, this, &TSymmetricPage::rbSkipJackClick);
+    FForm.OnChecked(ui->rbAES, this, &TSymmetricPage::rbAESClick);
     FForm.OnChecked(ui->rbECB, this, &TSymmetricPage::rbECBClick);
     FForm.OnChecked(ui->rbCBC, this, &TSymmetricPage::rbCBCClick);
     FForm.OnChecked(ui->rbCFB, this, &TSymmetricPage::rbCFBClick);
@@ -94,11 +96,13 @@ void TSymmetricPage::rbCastClick() { SelectAlgorithm(kCast); }
 void TSymmetricPage::rbIdeaClick() { SelectAlgorithm(kIdea); }
 void TSymmetricPage::rbSaferClick() { SelectAlgorithm(kSafer); }
 void TSymmetricPage::rbSkipJackClick() { SelectAlgorithm(kSkipJack); }
+void TSymmetricPage::rbAESClick() { SelectAlgorithm(kAES); }
 
 // The component keeps its own mode: switching algorithms leaves the mode buttons as they are.
 void TSymmetricPage::SelectAlgorithm(const TAlgorithmView& View) {
     FView = &View;
     FSymmCipher = FForm.Data().Find<kx::TKX_SymmCryptography>(View.Component);
+    ui->LabelIV->setText(QString("IV (Init Vector) - %1 bytes").arg(FSymmCipher->GetBlockByteLen()));
     RefreshSymKeyView();
     ui->LabelSymKeyLim->setText(View.KeyLimit);
     ui->EditSymKeyLen->setText(View.KeyLength);
@@ -124,13 +128,14 @@ void TSymmetricPage::SetCipherMode(kx::TCipherMode Mode) {
 void TSymmetricPage::rbSymKeyHexClick() { ui->EditSymKey->setText(ToQ(FSymmCipher->GetKeyHexStr())); }
 void TSymmetricPage::rbSymKeyStrClick() { ui->EditSymKey->setText(ToQ(FSymmCipher->GetKeyText())); }
 
+// The vector field takes one block of the selected cipher.
 void TSymmetricPage::rbIVHexClick() {
-    ui->EditIV->setMaxLength(16);
+    ui->EditIV->setMaxLength(static_cast<int>(2 * FSymmCipher->GetBlockByteLen()));
     ui->EditIV->setText(ToQ(FSymmCipher->GetInitVectorHexStr()));
 }
 
 void TSymmetricPage::rbIVStrClick() {
-    ui->EditIV->setMaxLength(8);
+    ui->EditIV->setMaxLength(static_cast<int>(FSymmCipher->GetBlockByteLen()));
     ui->EditIV->setText(ToQ(FSymmCipher->GetInitVectorText()));
 }
 

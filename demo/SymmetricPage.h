@@ -1,4 +1,4 @@
-// The symmetric page: one of the nine cipher components selected, its key, vector, mode and
+// The symmetric page: one of the ten cipher components selected, its key, vector, mode and
 // options edited, and text, hex data or files encrypted and decrypted with it.
 #pragma once
 
@@ -37,6 +37,7 @@ public:
     void rbIdeaClick();
     void rbSaferClick();
     void rbSkipJackClick();
+    void rbAESClick();
     void rbECBClick();
     void rbCBCClick();
     void rbCFBClick();

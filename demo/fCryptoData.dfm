@@ -17,6 +17,8 @@ object Data1: TData1
   end
   object SkipJack1: TKX_SkipJackCryptography
   end
+  object AES1: TKX_AESCryptography
+  end
   object MDX1: TKX_DigestMDX
     ObjectID = '1.2.840.113549.2.2'
   end

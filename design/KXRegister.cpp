@@ -39,7 +39,7 @@ void Register(dsgn::TDesignRegistry& Designer) {
          &TKX_DigestRIPEMD160::StaticClassInfo(), &TKX_Base64Coding::StaticClassInfo(),
          &TKX_X509Certificate::StaticClassInfo(), &TKX_DigestSHA224::StaticClassInfo(),
          &TKX_DigestSHA256::StaticClassInfo(), &TKX_DigestSHA384::StaticClassInfo(),
-         &TKX_DigestSHA512::StaticClassInfo()});
+         &TKX_DigestSHA512::StaticClassInfo(), &TKX_AESCryptography::StaticClassInfo()});
 
     Designer.RegisterComponentEditor(&TKX_Component::StaticClassInfo(), "TKX_AboutEditor",
                                      dsgn::ComponentEditorOf<TKX_AboutEditor>());

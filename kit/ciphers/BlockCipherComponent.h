@@ -5,9 +5,13 @@
 //   ProductName                      the component's About product name
 //   MinKeyByteLen, MaxKeyByteLen     the key limits the frame validates against
 //   ExtendedKey                      the primitive's expanded-key type; its size is the frame's
-//   Encrypt(ExtKey, Block),          one 8-byte block in place
+//   BlockByteLen                     optional: the block size, 8 where it is absent
+//   Encrypt(ExtKey, Block),          one block in place
 //   Decrypt(ExtKey, Block)
 //   CBCEncrypt(ExtKey, Data, Count, Register)   optional: the primitive's own chained CBC loop
+//   CBCDecrypt(ExtKey, Data, Count, Register)   optional: the same for decryption
+//   ECBEncrypt(ExtKey, Data, Count),  optional: runs of independent blocks, which the primitive
+//   ECBDecrypt(ExtKey, Data, Count)   may keep in flight together
 //   KeySetup(Key, ExtKey) or KeySetup(Key, int32_t KeyByteLen, ExtKey)
 //                                    only for TBlockCipherComponent: a schedule that needs nothing
 //                                    but the key
@@ -30,6 +34,7 @@ class TBlockCipherAdapter : public TKX_SymmCryptography {
 public:
     explicit TBlockCipherAdapter(TComponent* AOwner) : TKX_SymmCryptography(AOwner) {
         GetAbout()->SetProductName(Cipher::ProductName);
+        if constexpr (requires { Cipher::BlockByteLen; }) FBlockByteLen = Cipher::BlockByteLen;
     }
 
     uint32_t GetKeyMinByteLen() override { return Cipher::MinKeyByteLen; }
@@ -46,6 +51,18 @@ protected:
             Cipher::CBCEncrypt(FExtKey.data(), Data, Count, Register);
         else
             TKX_SymmCryptography::CBCEncryptBlocks(Data, Count, Register);
+    }
+    void CBCDecryptBlocks(uint8_t* Data, uint32_t Count, uint8_t* Register) override {
+        if constexpr (requires { Cipher::CBCDecrypt; })
+            Cipher::CBCDecrypt(FExtKey.data(), Data, Count, Register);
+        else
+            TKX_SymmCryptography::CBCDecryptBlocks(Data, Count, Register);
+    }
+    void ECBBlocks(uint8_t* Data, uint32_t Count, bool Encrypting) override {
+        if constexpr (requires { Cipher::ECBEncrypt; })
+            (Encrypting ? Cipher::ECBEncrypt : Cipher::ECBDecrypt)(FExtKey.data(), Data, Count);
+        else
+            TKX_SymmCryptography::ECBBlocks(Data, Count, Encrypting);
     }
 };
 

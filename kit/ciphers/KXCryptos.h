@@ -2,6 +2,7 @@
 // over caller-owned buffers.
 #pragma once
 
+#include "AES.h"
 #include "Base64.h"
 #include "Blowfish.h"
 #include "CAST.h"

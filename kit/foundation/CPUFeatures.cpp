@@ -15,6 +15,7 @@ TCPUFeatures Probe() {
     if (!__get_cpuid(1, &eax, &ebx, &ecx, &edx)) return features;
     features.ssse3 = ecx & bit_SSSE3;
     features.sse41 = ecx & bit_SSE4_1;
+    features.aes = ecx & bit_AES;
     if (!__get_cpuid_count(7, 0, &eax, &ebx, &ecx, &edx)) return features;
     features.sha = ebx & bit_SHA;
 #endif

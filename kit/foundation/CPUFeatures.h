@@ -8,6 +8,7 @@ namespace kx {
 struct TCPUFeatures {
     bool ssse3 = false;
     bool sse41 = false;
+    bool aes = false;  // the AES round instructions
     bool sha = false;  // the SHA-1 and SHA-256 instructions
 };
 

@@ -27,6 +27,7 @@ void RegisterComponentClasses() {
         &TKX_DigestSHA256::StaticClassInfo(),
         &TKX_DigestSHA384::StaticClassInfo(),
         &TKX_DigestSHA512::StaticClassInfo(),
+        &TKX_AESCryptography::StaticClassInfo(),
     });
 }
 

@@ -1,6 +1,7 @@
 // The kit's components: the frames and every component built on them.
 #pragma once
 
+#include "AESCryptography.h"
 #include "BFCryptography.h"
 #include "CASTCryptography.h"
 #include "CodingComponents.h"

@@ -203,9 +203,15 @@ void TKX_SymmCryptography::RunModeLoop(uint8_t* W, uint32_t Size, bool Encryptin
     std::vector<uint8_t> T(B);
     std::vector<uint8_t>& R = FRegister;
 
+    const bool watched = before || after;
     uint32_t pos = 0;
     switch (FCipherMode) {
         case cmECB:
+            if (!watched) {
+                pos = Size / B * B;
+                ECBBlocks(W, Size / B, Encrypting);
+                break;
+            }
             for (; Size - pos >= B; pos += B) {
                 FireBlock(before, W, pos, B, Base);
                 if (Encrypting)
@@ -216,23 +222,22 @@ void TKX_SymmCryptography::RunModeLoop(uint8_t* W, uint32_t Size, bool Encryptin
             }
             break;
         case cmCBC:
-            if (Encrypting && !before && !after) {
+            if (!watched) {
                 // Nothing watches the blocks one by one: the cipher chains them all in one run.
                 const uint32_t count = Size / B;
-                CBCEncryptBlocks(W, count, R.data());
+                if (Encrypting)
+                    CBCEncryptBlocks(W, count, R.data());
+                else
+                    CBCDecryptBlocks(W, count, R.data());
                 pos = count * B;
                 break;
             }
             for (; Size - pos >= B; pos += B) {
                 FireBlock(before, W, pos, B, Base);
-                if (Encrypting) {
+                if (Encrypting)
                     CBCEncryptBlocks(W + pos, 1, R.data());
-                } else {
-                    std::memcpy(T.data(), W + pos, B);
-                    BlockDecrypt(W + pos);
-                    XorBytes(W + pos, R.data(), B);
-                    R.swap(T);
-                }
+                else
+                    CBCDecryptBlocks(W + pos, 1, R.data());
                 FireBlock(after, W, pos, B, Base);
             }
             break;
@@ -256,6 +261,25 @@ void TKX_SymmCryptography::RunModeLoop(uint8_t* W, uint32_t Size, bool Encryptin
                 pos += n;
             }
             break;
+    }
+}
+
+void TKX_SymmCryptography::ECBBlocks(uint8_t* Data, uint32_t Count, bool Encrypting) {
+    for (uint32_t n = 0; n < Count; ++n, Data += FBlockByteLen) {
+        if (Encrypting)
+            BlockEncrypt(Data);
+        else
+            BlockDecrypt(Data);
+    }
+}
+
+void TKX_SymmCryptography::CBCDecryptBlocks(uint8_t* Data, uint32_t Count, uint8_t* Register) {
+    std::vector<uint8_t> cipher(FBlockByteLen);
+    for (uint32_t n = 0; n < Count; ++n, Data += FBlockByteLen) {
+        std::memcpy(cipher.data(), Data, FBlockByteLen);
+        BlockDecrypt(Data);
+        XorBytes(Data, Register, FBlockByteLen);
+        std::memcpy(Register, cipher.data(), FBlockByteLen);
     }
 }
 

@@ -1,5 +1,16 @@
 // The symmetric frame: user key, expanded key and initialisation vector, key validation, the four
-// block modes over any 8-byte block transform, key generation and the key file.
+// block modes over the cipher's block transform, key generation and the key file.
+//
+// Every rule of the modes is stated at the cipher's block size B (FBlockByteLen: 8 for the legacy
+// ciphers, 16 for AES), so a 16-byte cipher behaves as the 8-byte ones do, scaled:
+// - ECB and CBC transform whole blocks only; the trailing Size mod B bytes stay as they were and
+//   fire no block event.
+// - CFB feeds back the whole B-byte ciphertext block and OFB the whole B-byte register: for AES
+//   these are CFB128 and OFB of SP 800-38A. A trailing piece of n < B bytes uses the first n
+//   bytes of the encrypted register and its events carry Size n.
+// - The feedback register is one block of B bytes: a shorter stored vector is filled with zeros,
+//   a longer one gives its first B bytes; generated vectors are B bytes.
+// - Streaming works in pieces of whole blocks (PieceGranule is B).
 #pragma once
 
 #include <cstdint>
@@ -87,6 +98,11 @@ protected:
     // holding the last ciphertext block. This runs BlockEncrypt block by block; a cipher whose
     // primitives chain whole runs of blocks faster overrides it.
     virtual void CBCEncryptBlocks(uint8_t* Data, uint32_t Count, uint8_t* Register);
+    // What the mode loops run when no block event is assigned: ECB over Count whole blocks, and CBC
+    // decryption with the register as above. These run block by block; a cipher that keeps several
+    // blocks in flight overrides them.
+    virtual void ECBBlocks(uint8_t* Data, uint32_t Count, bool Encrypting);
+    virtual void CBCDecryptBlocks(uint8_t* Data, uint32_t Count, uint8_t* Register);
     virtual void DoExpandKey() = 0;
 
     // Sets a property the expanded key depends on; a key that is set (an empty one is a key too) is

@@ -1,7 +1,8 @@
-// The RC2, RC4, RC5, Blowfish, CAST, IDEA, SAFER and Skipjack components: key limits and
+// The RC2, RC4, RC5, Blowfish, CAST, IDEA, SAFER, Skipjack and AES components: key limits and
 // readiness, their own properties, the extended-key facts users can see, RC4's chunks, form files,
 // and every block mode compared with Crypto++ over the same cipher.
 #define CRYPTOPP_ENABLE_NAMESPACE_WEAK 1
+#include <cryptopp/aes.h>
 #include <cryptopp/arc4.h>
 #include <cryptopp/blowfish.h>
 #include <cryptopp/cast.h>
@@ -31,6 +32,7 @@ struct ComponentFacts {
     const char* className;
     const char* productName;
     uint32_t minKeyByteLen, maxKeyByteLen, extKeyByteLen;
+    uint32_t blockByteLen = 8;
 };
 
 const ComponentFacts Components[] = {
@@ -42,6 +44,7 @@ const ComponentFacts Components[] = {
     {"TKX_IDEACryptography", "IDEA cryptography", 16, 16, 212},
     {"TKX_SaferCryptography", "Safer cryptography", 16, 16, 217},
     {"TKX_SkipJackCryptography", "SkipJack cryptography", 10, 10, 2560},
+    {"TKX_AESCryptography", "AES cryptography", 16, 32, 484, 16},
 };
 
 // Components are made through the class registry, as a form file makes them.
@@ -94,7 +97,7 @@ TEST_F(CipherComponents, KeyLimitsReadinessAndProductName) {
         EXPECT_EQ(cipher->GetAbout()->GetProductName(), c.productName);
         EXPECT_EQ(cipher->GetKeyMinByteLen(), c.minKeyByteLen);
         EXPECT_EQ(cipher->GetKeyMaxByteLen(), c.maxKeyByteLen);
-        EXPECT_EQ(cipher->GetBlockByteLen(), 8u);
+        EXPECT_EQ(cipher->GetBlockByteLen(), c.blockByteLen);
         EXPECT_FALSE(cipher->IsReadyToEncrypt());
         EXPECT_EQ(kxtest::ErrorText<ErrorCipher>([&] { cipher->EncryptString("abc"); }),
                   "Cipher1 is not ready to encrypt, must have valid key");
@@ -128,7 +131,7 @@ TEST_F(CipherComponents, KeyLimitsReadinessAndProductName) {
         const uint32_t longest = std::min<uint32_t>(c.maxKeyByteLen, 256);
         cipher->GenerateKeys(longest);
         EXPECT_EQ(cipher->GetUserKeyByteLen(), longest);
-        EXPECT_EQ(cipher->GetInitVectorByteLen(), 8u);
+        EXPECT_EQ(cipher->GetInitVectorByteLen(), c.blockByteLen);  // one block
         EXPECT_EQ(cipher->GetExtKeyByteLen(), c.extKeyByteLen);
 
         cipher->SetKeyHexStr("");
@@ -380,6 +383,7 @@ TEST_F(CipherComponents, RoundTripThroughAFormFile) {
          {{"NumRounds", 9}, {"UseSaferSK", 0}},
          "    NumRounds = 9\r\n    UseSaferSK = False\r\n"},
         {"TKX_SkipJackCryptography", {}, ""},
+        {"TKX_AESCryptography", {}, ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.className);
@@ -432,6 +436,7 @@ struct OracleCase {
     // Crypto++ holds Skipjack keys and blocks in the reverse byte order; CFB and OFB then agree
     // only over whole blocks.
     bool reversedBytes;
+    uint32_t keyByteStep = 1;  // the key lengths drawn are minKeyByteLen + a multiple of it
 };
 
 Bytes Padded(Bytes key, size_t length) {
@@ -542,6 +547,15 @@ const OracleCase OracleCases[] = {
      false,
      [](const Bytes& key, int64_t) { return Keyed<CryptoPP::SKIPJACK::Encryption>(Reversed(key)); },
      true},
+    {"TKX_AESCryptography",
+     16,
+     32,
+     nullptr,
+     {},
+     false,
+     [](const Bytes& key, int64_t) { return Keyed<CryptoPP::AES::Encryption>(key); },
+     false,
+     8},
 };
 
 // The mode run by Crypto++: ECB and CBC over the whole blocks, the tail left as it is; CFB with
@@ -549,14 +563,15 @@ const OracleCase OracleCases[] = {
 Bytes CryptoppEncrypt(TCipherMode mode, CryptoPP::BlockCipher& cipher, const Bytes& iv, Bytes data) {
     std::unique_ptr<CryptoPP::StreamTransformation> transform;
     size_t length = data.size();
+    const size_t blockSize = cipher.BlockSize();
     switch (mode) {
         case cmECB:
             transform = std::make_unique<CryptoPP::ECB_Mode_ExternalCipher::Encryption>(cipher);
-            length -= length % 8;
+            length -= length % blockSize;
             break;
         case cmCBC:
             transform = std::make_unique<CryptoPP::CBC_Mode_ExternalCipher::Encryption>(cipher, iv.data());
-            length -= length % 8;
+            length -= length % blockSize;
             break;
         case cmCFB:
             transform = std::make_unique<CryptoPP::CFB_Mode_ExternalCipher::Encryption>(cipher, iv.data());
@@ -579,13 +594,13 @@ TEST_F(CipherComponents, EveryModeEqualsCryptoppOverTheSameCipher) {
         if (String(c.className) == "TKX_SaferCryptography")
             vcl::SetOrdProp(cipher, "UseSaferSK", c.strengthened);
         for (int round = 0; round < 12; ++round) {
-            const Bytes key = Random(static_cast<size_t>(
-                Random.Between(static_cast<int>(c.minKeyByteLen), static_cast<int>(c.maxKeyByteLen))));
+            const int steps = static_cast<int>((c.maxKeyByteLen - c.minKeyByteLen) / c.keyByteStep);
+            const Bytes key = Random(c.minKeyByteLen + c.keyByteStep * static_cast<uint32_t>(Random.Between(0, steps)));
             const int64_t parameter =
                 c.parameter ? c.parameterValues[static_cast<size_t>(round) % c.parameterValues.size()] : 0;
             if (c.parameter) vcl::SetOrdProp(cipher, c.parameter, parameter);
             SetKey(cipher, key);
-            const Bytes iv = Random(8);
+            const Bytes iv = Random(cipher->GetBlockByteLen());
             cipher->SetInitVectorHexStr(ToHex(iv));
             const Bytes plain = Random(c.reversedBytes ? 8 * Random.Between(0, 6) : Random.Between(0, 50));
             auto oracle = c.oracle(key, parameter);

@@ -41,7 +41,7 @@ private slots:
     void dataModule() {
         TDemoWindow w;
         TData1& d = w.Data;
-        for (const char* name : {"DES1", "RC21", "RC41", "RC51", "Blowfish1", "CAST1", "IDEA1", "Safer1", "SkipJack1"})
+        for (const char* name : {"DES1", "RC21", "RC41", "RC51", "Blowfish1", "CAST1", "IDEA1", "Safer1", "SkipJack1", "AES1"})
             QVERIFY2(d.Find<kx::TKX_SymmCryptography>(name)->GetKeyHexStr().empty(), name);
         QCOMPARE(d.MDX1->GetObjectID(), String("1.2.840.113549.2.2"));
         QCOMPARE(d.MDX1->GetVersion(), kx::dgMD2);

@@ -70,14 +70,16 @@ private slots:
         QTest::addColumn<bool>("editable");
         QTest::addColumn<QString>("option");  // "" when the options panel is hidden
         QTest::addColumn<bool>("saferSK");
-        QTest::newRow("RC2") << "rbRC2" << "1..128 bytes" << "16" << true << "Effective bits" << false;
-        QTest::newRow("RC4") << "rbRC4" << "1 or more bytes" << "16" << true << "" << false;
-        QTest::newRow("RC5") << "rbRC5" << "Up to 256 bytes" << "16" << true << "Number of rounds" << false;
-        QTest::newRow("Blowfish") << "rbBF" << "Up to 72 bytes" << "16" << true << "" << false;
-        QTest::newRow("CAST") << "rbCast" << "Up to 16 bytes" << "16" << false << "" << false;
-        QTest::newRow("IDEA") << "rbIdea" << "16 bytes" << "16" << false << "" << false;
-        QTest::newRow("Safer") << "rbSafer" << "16 bytes" << "16" << false << "Number of rounds" << true;
-        QTest::newRow("SkipJack") << "rbSkipJack" << "10 bytes" << "10" << false << "" << false;
+        QTest::addColumn<int>("block");  // the cipher's block size, the length of its vector
+        QTest::newRow("RC2") << "rbRC2" << "1..128 bytes" << "16" << true << "Effective bits" << false << 8;
+        QTest::newRow("RC4") << "rbRC4" << "1 or more bytes" << "16" << true << "" << false << 8;
+        QTest::newRow("RC5") << "rbRC5" << "Up to 256 bytes" << "16" << true << "Number of rounds" << false << 8;
+        QTest::newRow("Blowfish") << "rbBF" << "Up to 72 bytes" << "16" << true << "" << false << 8;
+        QTest::newRow("CAST") << "rbCast" << "Up to 16 bytes" << "16" << false << "" << false << 8;
+        QTest::newRow("IDEA") << "rbIdea" << "16 bytes" << "16" << false << "" << false << 8;
+        QTest::newRow("Safer") << "rbSafer" << "16 bytes" << "16" << false << "Number of rounds" << true << 8;
+        QTest::newRow("SkipJack") << "rbSkipJack" << "10 bytes" << "10" << false << "" << false << 8;
+        QTest::newRow("AES") << "rbAES" << "16, 24 or 32 bytes" << "16" << true << "" << false << 16;
     }
     void algorithmViews() {
         QFETCH(QString, radio);
@@ -86,8 +88,13 @@ private slots:
         QFETCH(bool, editable);
         QFETCH(QString, option);
         QFETCH(bool, saferSK);
+        QFETCH(int, block);
         TDemoWindow w;
         w.Click(radio.toLatin1().constData());
+        QCOMPARE(w.Find<QLabel>("LabelIV")->text(), QString("IV (Init Vector) - %1 bytes").arg(block));
+        QCOMPARE(w.Find<QLineEdit>("EditIV")->maxLength(), 2 * block);
+        w.Click("rbIVStr");
+        QCOMPARE(w.Find<QLineEdit>("EditIV")->maxLength(), block);
         QCOMPARE(w.Find<QLabel>("LabelSymKeyLim")->text(), limit);
         QCOMPARE(w.Text("EditSymKeyLen"), keyLength);
         QCOMPARE(!w.Find<QLineEdit>("EditSymKeyLen")->isReadOnly(), editable);
@@ -100,7 +107,7 @@ private slots:
         QTest::addColumn<QString>("radio");
         QTest::addColumn<QString>("mode");
         QTest::addColumn<bool>("asText");
-        for (const char* radio : {"rbDES", "rbRC2", "rbRC4", "rbRC5", "rbBF", "rbCast", "rbIdea", "rbSafer", "rbSkipJack"})
+        for (const char* radio : {"rbDES", "rbRC2", "rbRC4", "rbRC5", "rbBF", "rbCast", "rbIdea", "rbSafer", "rbSkipJack", "rbAES"})
             for (const char* mode : {"rbECB", "rbCBC", "rbCFB", "rbOFB"})
                 for (bool asText : {true, false})
                     QTest::addRow("%s %s %s", radio + 2, mode + 2, asText ? "Str" : "Hex") << radio << mode << asText;
@@ -180,6 +187,7 @@ private slots:
         QTest::newRow("DES") << "rbDES" << "DES keys (*.keydes)|*.keydes" << "keydes";
         QTest::newRow("Blowfish") << "rbBF" << "Blowfish keys (*.keyblo)|*.keyblo" << "keyblo";
         QTest::newRow("SkipJack") << "rbSkipJack" << "SkipJack keys (*.keyski)|*.keyski" << "keyski";
+        QTest::newRow("AES") << "rbAES" << "AES keys (*.keyaes)|*.keyaes" << "keyaes";
     }
     // Saved under the default extension; loading shows the key again, as hex.
     void keyFiles() {

@@ -1,4 +1,4 @@
-// The built package loaded at run time, as a host loads it: the entry point registers the 17
+// The built package loaded at run time, as a host loads it: the entry point registers the 18
 // components and the editors with the host's registry, and the editors' boxes reach the host.
 #include <QTest>
 
@@ -25,13 +25,14 @@ class PackageTest : public QObject {
 private slots:
     void initTestCase() { dsgn::LoadPackage(KX_CIPHERPACK_PATH, Host.Registry); }
 
-    void paletteOfTwentyOne() {
+    // SHA-2 digests and AES come after the seventeen components they joined.
+    void paletteOfTwentyTwo() {
         QCOMPARE(Host.Registry.GetPages(), std::vector<String>{"KXCrypto"});
         const auto classes = Host.Registry.GetPageComponents("KXCrypto");
-        QCOMPARE(classes.size(), size_t(21));
+        QCOMPARE(classes.size(), size_t(22));
         QCOMPARE(classes.front()->Name, String("TKX_DESCryptography"));
         QCOMPARE(classes[16]->Name, String("TKX_X509Certificate"));
-        QCOMPARE(classes.back()->Name, String("TKX_DigestSHA512"));
+        QCOMPARE(classes.back()->Name, String("TKX_AESCryptography"));
     }
 
     void editorsFound() {

@@ -85,7 +85,8 @@ private slots:
             "TKX_IDEACryptography", "TKX_SaferCryptography",  "TKX_RSACryptography",  "TKX_RandomGenerator",
             "TKX_PrimeGenerator",  "TKX_DigestMDX",           "TKX_DigestSHA1",       "TKX_DigestRIPEMD160",
             "TKX_Base64Coding",    "TKX_X509Certificate",     "TKX_DigestSHA224",     "TKX_DigestSHA256",
-            "TKX_DigestSHA384",    "TKX_DigestSHA512"};
+            "TKX_DigestSHA384",    "TKX_DigestSHA512",
+            "TKX_AESCryptography"};
         QCOMPARE(names, expected);
     }
 

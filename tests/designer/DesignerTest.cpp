@@ -123,7 +123,7 @@ private slots:
         QCOMPARE(pages->tabText(0), QString::fromLatin1(kPage));
         QStringList expected;
         for (const vcl::TClassInfo* cls : Host.Registry.GetPageComponents(kPage)) expected << ToQ(cls->Name);
-        QCOMPARE(expected.size(), 21);
+        QCOMPARE(expected.size(), 22);
         QCOMPARE(Texts(Palette()), expected);
         QVERIFY(!Palette()->item(0)->icon().isNull());
     }

@@ -22,6 +22,7 @@ const char* const kComponentClasses[] = {
     "TKX_SkipJackCryptography", "TKX_DigestMDX", "TKX_DigestSHA1", "TKX_DigestRIPEMD160",
     "TKX_Base64Coding", "TKX_RSACryptography", "TKX_RandomGenerator", "TKX_PrimeGenerator",
     "TKX_X509Certificate", "TKX_DigestSHA224", "TKX_DigestSHA256", "TKX_DigestSHA384", "TKX_DigestSHA512",
+    "TKX_AESCryptography",
 };
 
 // The values a form file holds as text: numbers, switches, enumerations, strings and lists.

@@ -25,6 +25,7 @@ const char* const CipherClasses[] = {
     "TKX_DESCryptography",  "TKX_RC2Cryptography",   "TKX_RC4Cryptography",
     "TKX_RC5Cryptography",  "TKX_BFCryptography",    "TKX_CASTCryptography",
     "TKX_IDEACryptography", "TKX_SaferCryptography", "TKX_SkipJackCryptography",
+    "TKX_AESCryptography",
 };
 const TCipherMode Modes[] = {cmECB, cmCBC, cmCFB, cmOFB};
 
@@ -34,9 +35,9 @@ std::string Content(TMemoryStream* s) {
     return std::string(reinterpret_cast<const char*>(s->GetMemory()), static_cast<size_t>(s->GetSize()));
 }
 
-// Sizes around the block and piece boundaries, and a few anywhere in between.
-std::vector<size_t> SizesAround(uint32_t chunk, std::mt19937& rng) {
-    std::vector<size_t> sizes = {0, 1, 7, 8, 9, chunk - 1, chunk, chunk + 1, 2 * chunk + 5, 3 * chunk + 8};
+// Sizes around the block (of block bytes) and piece boundaries, and a few anywhere in between.
+std::vector<size_t> SizesAround(uint32_t block, uint32_t chunk, std::mt19937& rng) {
+    std::vector<size_t> sizes = {0, 1, block - 1, block, block + 1, chunk - 1, chunk, chunk + 1, 2 * chunk + 5, 3 * chunk + 8};
     for (int i = 0; i < 3; ++i) sizes.push_back(rng() % (4 * chunk));
     return sizes;
 }
@@ -102,9 +103,10 @@ TEST_F(Streaming, EveryCipherAndModeMatchesTheBufferPathAcrossPieceBoundaries) {
         auto c = Make(cls);
         for (TCipherMode mode : Modes) {
             c->SetCipherMode(mode);
-            const uint32_t chunk = 8 * (2 + rng() % 5);
-            c->SetStreamChunkSize(chunk + static_cast<uint32_t>(rng() % 8));  // rounded down to whole blocks
-            for (size_t size : SizesAround(chunk, rng)) {
+            const uint32_t block = c->GetBlockByteLen();
+            const uint32_t chunk = block * (2 + rng() % 5);
+            c->SetStreamChunkSize(chunk + static_cast<uint32_t>(rng() % block));  // rounded down to whole blocks
+            for (size_t size : SizesAround(block, chunk, rng)) {
                 SCOPED_TRACE(std::string(cls) + " mode " + std::to_string(mode) + " size " + std::to_string(size));
                 const std::string plain = Bytes(rng, size);
                 // Files cost a flush to disk each: they take the piece-boundary sizes only.

@@ -1,9 +1,11 @@
-// The cryptography and symmetric frames, driven through the DES component.
+// The cryptography and symmetric frames, driven through the DES component, and through the AES
+// component where the block size matters.
 #include "TestRandom.h"
 #include "TestErrors.h"
 #include "TestFiles.h"
 #include <gtest/gtest.h>
 
+#include <cryptopp/aes.h>
 #include <cryptopp/des.h>
 #include <cryptopp/modes.h>
 
@@ -43,7 +45,10 @@ struct BlockEventRecord {
 
 class SymmetricFrame : public ::testing::Test {
 protected:
-    SymmetricFrame() : Owner(nullptr), Cipher(new TKX_DESCryptography(&Owner)) { Cipher->SetName("DES1"); }
+    SymmetricFrame() : Owner(nullptr), Cipher(new TKX_DESCryptography(&Owner)), AES(new TKX_AESCryptography(&Owner)) {
+        Cipher->SetName("DES1");
+        AES->SetName("AES1");
+    }
 
     std::string Temp(const std::string& name) {
         return kxtest::TempPath("frame_" + name);
@@ -51,6 +56,7 @@ protected:
 
     vcl::TComponent Owner;
     TKX_DESCryptography* Cipher;
+    TKX_AESCryptography* AES;  // the frame at a 16-byte block
 };
 
 }  // namespace
@@ -92,68 +98,85 @@ TEST_F(SymmetricFrame, ModesEqualCryptoPPOnRandomData) {
     }
 }
 
-TEST_F(SymmetricFrame, TrailingBytesAndBlockEvents) {
+// The frame's rules at the cipher's block size B, over two blocks and a half: ECB and CBC leave the
+// half block as it is and fire no event for it, CFB and OFB end with a piece of B/2 bytes.
+template <class Cipher>
+void ExpectTrailingBytesAndBlockEvents(TKX_SymmCryptography* component, uint32_t keyByteLen) {
+    const uint32_t B = component->GetBlockByteLen();
     std::mt19937 rng(7);
-    const std::string data = Bytes(rng, 20);
-    const std::string key = Bytes(rng, 24), iv = Bytes(rng, 8);
-    Cipher->SetUserKeyText(key);
-    Cipher->SetInitVectorText(iv);
+    const std::string data = Bytes(rng, 2 * B + B / 2);
+    const std::string key = Bytes(rng, keyByteLen), iv = Bytes(rng, B);
+    component->SetUserKeyText(key);
+    component->SetInitVectorText(iv);
     std::vector<BlockEventRecord> events;
-    Cipher->SetOnBeforeEncryptBlock([&](vcl::TObject* sender, void* block, uint32_t offset, uint32_t size) {
-        EXPECT_EQ(sender, Cipher);
-        EXPECT_EQ(static_cast<uint8_t*>(block), Cipher->GetEncryptedData()->GetMemory() + offset);
+    component->SetOnBeforeEncryptBlock([&](vcl::TObject* sender, void* block, uint32_t offset, uint32_t size) {
+        EXPECT_EQ(sender, component);
+        EXPECT_EQ(static_cast<uint8_t*>(block), component->GetEncryptedData()->GetMemory() + offset);
         events.push_back({false, offset, size});
     });
-    Cipher->SetOnAfterEncryptBlock([&](vcl::TObject*, void*, uint32_t offset, uint32_t size) {
+    component->SetOnAfterEncryptBlock([&](vcl::TObject*, void*, uint32_t offset, uint32_t size) {
         events.push_back({true, offset, size});
     });
 
     using namespace CryptoPP;
-    const std::string whole = data.substr(0, 16), tail = data.substr(16);
+    const std::string whole = data.substr(0, 2 * B), tail = data.substr(2 * B);
+    const std::vector<BlockEventRecord> wholeBlocks = {{false, 0, B}, {true, 0, B}, {false, B, B}, {true, B, B}};
+    std::vector<BlockEventRecord> everyByte = wholeBlocks;
+    everyByte.insert(everyByte.end(), {{false, 2 * B, B / 2}, {true, 2 * B, B / 2}});
     struct Case {
         TCipherMode mode;
         std::string expected;
         std::vector<BlockEventRecord> events;
     } cases[] = {
-        {cmECB, Oracle<ECB_Mode<DES_EDE3>::Encryption>(key, "", whole) + tail,
-         {{false, 0, 8}, {true, 0, 8}, {false, 8, 8}, {true, 8, 8}}},
-        {cmCBC, Oracle<CBC_Mode<DES_EDE3>::Encryption>(key, iv, whole) + tail,
-         {{false, 0, 8}, {true, 0, 8}, {false, 8, 8}, {true, 8, 8}}},
-        {cmCFB, Oracle<CFB_Mode<DES_EDE3>::Encryption>(key, iv, data),
-         {{false, 0, 8}, {true, 0, 8}, {false, 8, 8}, {true, 8, 8}, {false, 16, 4}, {true, 16, 4}}},
-        {cmOFB, Oracle<OFB_Mode<DES_EDE3>::Encryption>(key, iv, data),
-         {{false, 0, 8}, {true, 0, 8}, {false, 8, 8}, {true, 8, 8}, {false, 16, 4}, {true, 16, 4}}},
+        {cmECB, Oracle<typename ECB_Mode<Cipher>::Encryption>(key, "", whole) + tail, wholeBlocks},
+        {cmCBC, Oracle<typename CBC_Mode<Cipher>::Encryption>(key, iv, whole) + tail, wholeBlocks},
+        {cmCFB, Oracle<typename CFB_Mode<Cipher>::Encryption>(key, iv, data), everyByte},
+        {cmOFB, Oracle<typename OFB_Mode<Cipher>::Encryption>(key, iv, data), everyByte},
     };
     for (const auto& c : cases) {
         events.clear();
-        Cipher->SetCipherMode(c.mode);
-        EXPECT_EQ(Cipher->EncryptString(data), StrToHexStr(c.expected)) << int(c.mode);
+        component->SetCipherMode(c.mode);
+        EXPECT_EQ(component->EncryptString(data), StrToHexStr(c.expected)) << int(c.mode);
         EXPECT_EQ(events, c.events) << int(c.mode);
-        EXPECT_EQ(Cipher->DecryptHexString(StrToHexStr(c.expected)), StrToHexStr(data));
+        EXPECT_EQ(component->DecryptHexString(StrToHexStr(c.expected)), StrToHexStr(data));
     }
 
     events.clear();
-    Cipher->SetCipherMode(cmCBC);
-    EXPECT_EQ(Cipher->EncryptString(""), "");  // nothing to encrypt: no block event, empty stream
+    component->SetCipherMode(cmCBC);
+    EXPECT_EQ(component->EncryptString(""), "");  // nothing to encrypt: no block event, empty stream
     EXPECT_TRUE(events.empty());
-    EXPECT_EQ(Cipher->GetEncryptedData()->GetSize(), 0);
+    EXPECT_EQ(component->GetEncryptedData()->GetSize(), 0);
+}
+
+// A vector shorter than the block is filled with zeros to a whole block, a longer one gives its
+// first block; the chain starts again from it on every call.
+template <class Cipher>
+void ExpectShortVectorZeroFilledAndChainRestartingEveryCall(TKX_SymmCryptography* component, uint32_t keyByteLen) {
+    const uint32_t B = component->GetBlockByteLen();
+    std::mt19937 rng(11);
+    const std::string key = Bytes(rng, keyByteLen), data = Bytes(rng, 3 * B);
+    component->SetUserKeyText(key);
+    component->SetCipherMode(cmCBC);
+    component->SetInitVectorHexStr("0102");
+    const std::string zeroFilled = std::string("\x01\x02", 2) + std::string(B - 2, '\0');
+    const std::string expected = StrToHexStr(Oracle<typename CryptoPP::CBC_Mode<Cipher>::Encryption>(key, zeroFilled, data));
+    EXPECT_EQ(component->EncryptString(data), expected);
+    EXPECT_EQ(component->EncryptString(data), expected);
+    component->SetInitVectorHexStr(StrToHexStr(zeroFilled) + "FFFF");
+    EXPECT_EQ(component->EncryptString(data), expected);
+    component->SetInitVector(nullptr, 0);
+    EXPECT_EQ(component->EncryptString(data),
+              StrToHexStr(Oracle<typename CryptoPP::CBC_Mode<Cipher>::Encryption>(key, std::string(B, '\0'), data)));
+}
+
+TEST_F(SymmetricFrame, TrailingBytesAndBlockEvents) {
+    ExpectTrailingBytesAndBlockEvents<CryptoPP::DES_EDE3>(Cipher, 24);
+    ExpectTrailingBytesAndBlockEvents<CryptoPP::AES>(AES, 32);
 }
 
 TEST_F(SymmetricFrame, ShortVectorIsZeroFilledAndChainRestartsEveryCall) {
-    std::mt19937 rng(11);
-    const std::string key = Bytes(rng, 24), data = Bytes(rng, 24);
-    Cipher->SetUserKeyText(key);
-    Cipher->SetCipherMode(cmCBC);
-    Cipher->SetInitVectorHexStr("0102");
-    const std::string zeroFilled = std::string("\x01\x02", 2) + std::string(6, '\0');
-    const std::string expected = StrToHexStr(Oracle<CryptoPP::CBC_Mode<CryptoPP::DES_EDE3>::Encryption>(key, zeroFilled, data));
-    EXPECT_EQ(Cipher->EncryptString(data), expected);
-    EXPECT_EQ(Cipher->EncryptString(data), expected);
-    Cipher->SetInitVectorHexStr(StrToHexStr(zeroFilled) + "FFFF");  // a longer vector gives its first block
-    EXPECT_EQ(Cipher->EncryptString(data), expected);
-    Cipher->SetInitVector(nullptr, 0);
-    EXPECT_EQ(Cipher->EncryptString(data),
-              StrToHexStr(Oracle<CryptoPP::CBC_Mode<CryptoPP::DES_EDE3>::Encryption>(key, std::string(8, '\0'), data)));
+    ExpectShortVectorZeroFilledAndChainRestartingEveryCall<CryptoPP::DES_EDE3>(Cipher, 24);
+    ExpectShortVectorZeroFilledAndChainRestartingEveryCall<CryptoPP::AES>(AES, 16);
 }
 
 TEST_F(SymmetricFrame, ReadinessIsCheckedBeforeAnyEvent) {

@@ -1,0 +1,43 @@
+// The two ways AES runs its blocks, internal to the AES files and their tests: the portable one and,
+// on x86, the one on the processor's AES instructions. AES.cpp routes every call through the path
+// selected, which is the instruction one wherever CPUID reports it; tests select each in turn.
+//
+// The portable path computes the S-box instead of looking it up: SubBytes is inversion in GF(2^8)
+// (x^254, thirteen multiplications) followed by the affine map, on eight bytes at once in a 64-bit
+// word, with multiplication by shifts and masks. A table lookup indexed by key-dependent bytes leaks
+// its index through the cache; this arithmetic runs the same instructions on the same addresses
+// whatever the bytes. It was chosen over a bitsliced circuit because it follows the standard's own
+// definition line by line, needs no 113-gate circuit to be trusted, and is only the fallback: where
+// speed matters the instructions run.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "AES.h"
+
+namespace kx::detail {
+
+struct TAESPath {
+    // Count independent blocks in place.
+    void (*Encrypt)(const AESExtendedKey& Key, uint8_t* Data, size_t Count);
+    void (*Decrypt)(const AESExtendedKey& Key, uint8_t* Data, size_t Count);
+    // CBC over Count blocks in place, Vector chaining on as in AESCBCEncrypt.
+    void (*CBCEncrypt)(const AESExtendedKey& Key, uint8_t* Data, size_t Count, uint8_t* Vector);
+    void (*CBCDecrypt)(const AESExtendedKey& Key, uint8_t* Data, size_t Count, uint8_t* Vector);
+};
+
+const TAESPath& AESPortablePath();
+// The instruction path, or null where the processor has no AES instructions.
+const TAESPath* AESInstructionPath();
+
+// The path every AES call takes from now on; returns the one it replaces. Not for use while
+// another thread runs AES.
+const TAESPath& SelectAESPath(const TAESPath& Path);
+
+// The arithmetic of the portable path that the key schedule shares: SubBytes of the four bytes of
+// Word, and InvMixColumns of one 16-byte round key in place.
+uint32_t AESSubWord(uint32_t Word);
+void AESInvMixColumns(uint8_t* State);
+
+}  // namespace kx::detail

@@ -1,0 +1,297 @@
+// AES: the FIPS 197 and SP 800-38A known answers on each path (the portable one and, where the
+// processor has them, the AES instructions) through the primitives and through the component in
+// all four modes; the two paths against each other and OpenSSL against the component on random
+// keys, data and lengths; the key lengths and the expanded key's layout.
+#include <openssl/evp.h>
+
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "AESCryptography.h"
+#include "AESPaths.h"
+#include "CipherTestData.h"
+#include "TestErrors.h"
+
+using namespace kx;
+
+namespace {
+
+struct NamedPath {
+    const char* name;
+    const detail::TAESPath* path;
+};
+
+std::vector<NamedPath> Paths() {
+    std::vector<NamedPath> paths{{"portable", &detail::AESPortablePath()}};
+    if (const detail::TAESPath* instructions = detail::AESInstructionPath())
+        paths.push_back({"instructions", instructions});
+    return paths;
+}
+
+// Routes every AES call through one path while it lives.
+class UsePath {
+public:
+    explicit UsePath(const NamedPath& path) : FPrevious(detail::SelectAESPath(*path.path)) {}
+    ~UsePath() { detail::SelectAESPath(FPrevious); }
+    UsePath(const UsePath&) = delete;
+    UsePath& operator=(const UsePath&) = delete;
+
+private:
+    const detail::TAESPath& FPrevious;
+};
+
+AESExtendedKey Expand(const Bytes& key) {
+    AESExtendedKey extKey{};
+    EXPECT_TRUE(AESKeySetup(key.data(), static_cast<int32_t>(key.size()), &extKey));
+    return extKey;
+}
+
+uint32_t Blocks(const Bytes& data) { return static_cast<uint32_t>(data.size() / AESBlockByteLen); }
+
+const TCipherMode Modes[] = {cmECB, cmCBC, cmCFB, cmOFB};
+const char* const ModeSections[] = {"ECB", "CBC", "CFB", "OFB"};
+
+// The key lengths AES has, one drawn at random.
+Bytes RandomKey(RandomBytes& random) { return random(static_cast<size_t>(8 * random.Between(2, 4))); }
+
+}  // namespace
+
+// ---- The primitives ---------------------------------------------------------------------------
+
+TEST(AES, ReproducesTheFIPS197ExamplesOnEveryPath) {
+    const auto vectors = ReadVectors("ciphers/aes_vectors.txt", "FIPS197");
+    ASSERT_EQ(vectors.size(), 4u);
+    for (const auto& path : Paths()) {
+        SCOPED_TRACE(path.name);
+        UsePath use(path);
+        for (const auto& v : vectors) {
+            const Bytes key = v.Hex("Key");
+            Bytes extKey(sizeof(AESExtendedKey));
+            ASSERT_TRUE(AESKeySetup(key.data(), static_cast<int32_t>(key.size()), extKey.data()));
+            ExpectKnownAnswer(extKey, AESBlockEncrypt, AESBlockDecrypt, v);
+        }
+    }
+}
+
+// ECB and CBC over the four blocks at once, and CBC again in two calls that chain on through the
+// vector, which is left holding the last ciphertext block.
+TEST(AES, ReproducesSP80038AECBAndCBCOnEveryPath) {
+    for (const auto& path : Paths()) {
+        SCOPED_TRACE(path.name);
+        UsePath use(path);
+        for (const auto& v : ReadVectors("ciphers/aes_vectors.txt", "ECB")) {
+            const AESExtendedKey extKey = Expand(v.Hex("Key"));
+            Bytes data = v.Hex("In");
+            AESECBEncrypt(&extKey, data.data(), Blocks(data));
+            EXPECT_EQ(ToHex(data), v["Out"]) << v.where;
+            AESECBDecrypt(&extKey, data.data(), Blocks(data));
+            EXPECT_EQ(ToHex(data), v["In"]) << v.where;
+        }
+        for (const auto& v : ReadVectors("ciphers/aes_vectors.txt", "CBC")) {
+            const AESExtendedKey extKey = Expand(v.Hex("Key"));
+            for (uint32_t first : {4u, 1u, 3u}) {
+                SCOPED_TRACE(first);
+                Bytes data = v.Hex("In"), vector = v.Hex("IV");
+                AESCBCEncrypt(&extKey, data.data(), first, vector.data());
+                AESCBCEncrypt(&extKey, data.data() + 16 * first, Blocks(data) - first, vector.data());
+                EXPECT_EQ(ToHex(data), v["Out"]) << v.where;
+                EXPECT_EQ(ToHex(vector), v["Out"].substr(96)) << v.where;
+                vector = v.Hex("IV");
+                AESCBCDecrypt(&extKey, data.data(), first, vector.data());
+                AESCBCDecrypt(&extKey, data.data() + 16 * first, Blocks(data) - first, vector.data());
+                EXPECT_EQ(ToHex(data), v["In"]) << v.where;
+                EXPECT_EQ(ToHex(vector), v["Out"].substr(96)) << v.where;
+            }
+        }
+    }
+}
+
+// Runs long enough for the instruction path's groups of eight and its single blocks, at every
+// alignment, with every key length.
+TEST(AES, InstructionAndPortablePathsAgreeOnRandomKeysAndData) {
+    const auto paths = Paths();
+    if (paths.size() < 2) GTEST_SKIP() << "no AES instructions on this processor";
+    RandomBytes random(197);
+    for (int round = 0; round < 300; ++round) {
+        const Bytes key = RandomKey(random);
+        const AESExtendedKey extKey = Expand(key);
+        const size_t offset = static_cast<size_t>(random.Between(0, 15));
+        const uint32_t count = static_cast<uint32_t>(random.Between(0, 40));
+        const Bytes buffer = random(offset + 16 * count), vector = random(16);
+        std::vector<Bytes> results[2];
+        for (size_t p = 0; p < 2; ++p) {
+            UsePath use(paths[p]);
+            Bytes data = buffer, chain = vector;
+            uint8_t* blocks = data.data() + offset;
+            AESECBEncrypt(&extKey, blocks, count);
+            results[p].push_back(data);
+            AESECBDecrypt(&extKey, blocks, count);
+            results[p].push_back(data);
+            AESCBCEncrypt(&extKey, blocks, count, chain.data());
+            results[p].push_back(data);
+            results[p].push_back(chain);
+            chain = vector;
+            AESCBCDecrypt(&extKey, blocks, count, chain.data());
+            results[p].push_back(data);
+            results[p].push_back(chain);
+        }
+        ASSERT_EQ(results[0], results[1]) << "key " << ToHex(key) << " blocks " << count << " offset " << offset;
+        EXPECT_EQ(results[0][1], buffer);
+        EXPECT_EQ(results[0][4], buffer);
+    }
+}
+
+// FIPS 197 Appendix A.1: the first round key is the key, the last one w40..w43; the decryption
+// keys run the other way round.
+TEST(AES, ExpandedKeyHoldsBothDirectionsRoundKeys) {
+    const Bytes key = FromHex("2B7E151628AED2A6ABF7158809CF4F3C");
+    const AESExtendedKey extKey = Expand(key);
+    EXPECT_EQ(extKey.Rounds, 10u);
+    EXPECT_EQ(ToHex(Bytes(extKey.Encrypt[0], extKey.Encrypt[0] + 16)), ToHex(key));
+    EXPECT_EQ(ToHex(Bytes(extKey.Encrypt[10], extKey.Encrypt[10] + 16)), "D014F9A8C9EE2589E13F0CC8B6630CA6");
+    EXPECT_EQ(ToHex(Bytes(extKey.Decrypt[0], extKey.Decrypt[0] + 16)), "D014F9A8C9EE2589E13F0CC8B6630CA6");
+    EXPECT_EQ(ToHex(Bytes(extKey.Decrypt[10], extKey.Decrypt[10] + 16)), ToHex(key));
+    for (const auto& [length, rounds] : {std::pair{24, 12u}, std::pair{32, 14u}})
+        EXPECT_EQ(Expand(Bytes(static_cast<size_t>(length), 7)).Rounds, rounds);
+}
+
+TEST(AES, KeySetupRefusesOtherLengthsAndLeavesTheKeyAlone) {
+    const Bytes key(40, 0x5A);
+    for (int32_t length : {-1, 0, 1, 8, 15, 17, 20, 23, 25, 31, 33, 40}) {
+        AESExtendedKey extKey;
+        std::memset(&extKey, 0xC3, sizeof extKey);
+        EXPECT_FALSE(AESKeySetup(key.data(), length, &extKey)) << length;
+        EXPECT_EQ(extKey.Rounds, 0xC3C3C3C3u) << length;
+    }
+}
+
+// ---- The component ----------------------------------------------------------------------------
+
+namespace {
+
+struct Component {
+    vcl::TComponent owner{nullptr};
+    TKX_AESCryptography* cipher = new TKX_AESCryptography(&owner);
+
+    Component() { cipher->SetName("AES1"); }
+    void Key(const Bytes& key, const Bytes& vector, TCipherMode mode) {
+        cipher->SetKeyHexStr(ToHex(key));
+        cipher->SetInitVectorHexStr(ToHex(vector));
+        cipher->SetCipherMode(mode);
+    }
+};
+
+// OpenSSL's ECB, CBC, CFB128 and OFB without padding; ECB and CBC over the whole blocks, the tail
+// left as it is, as the frame does.
+Bytes OpenSSLCipher(TCipherMode mode, const Bytes& key, const Bytes& vector, Bytes data, bool encrypting) {
+    const EVP_CIPHER* ciphers[3][4] = {
+        {EVP_aes_128_ecb(), EVP_aes_128_cbc(), EVP_aes_128_cfb128(), EVP_aes_128_ofb()},
+        {EVP_aes_192_ecb(), EVP_aes_192_cbc(), EVP_aes_192_cfb128(), EVP_aes_192_ofb()},
+        {EVP_aes_256_ecb(), EVP_aes_256_cbc(), EVP_aes_256_cfb128(), EVP_aes_256_ofb()},
+    };
+    std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)> context(EVP_CIPHER_CTX_new(), EVP_CIPHER_CTX_free);
+    EVP_CipherInit_ex(context.get(), ciphers[key.size() / 8 - 2][mode], nullptr, key.data(), vector.data(),
+                      encrypting ? 1 : 0);
+    EVP_CIPHER_CTX_set_padding(context.get(), 0);
+    int length = static_cast<int>(data.size());
+    if (mode == cmECB || mode == cmCBC) length -= length % 16;
+    int written = 0;
+    if (length != 0) EVP_CipherUpdate(context.get(), data.data(), &written, data.data(), length);
+    EXPECT_EQ(written, length);
+    return data;
+}
+
+}  // namespace
+
+// Each vector once without block events, the way the whole run goes to the primitive, and once
+// with them, block by block; the events see 16-byte blocks.
+TEST(AESComponent, EveryModeReproducesSP80038AOnEveryPath) {
+    for (const auto& path : Paths()) {
+        UsePath use(path);
+        for (size_t m = 0; m < 4; ++m) {
+            for (const auto& v : ReadVectors("ciphers/aes_vectors.txt", ModeSections[m])) {
+                for (bool watched : {false, true}) {
+                    SCOPED_TRACE(std::string(path.name) + " " + ModeSections[m] + (watched ? " watched" : ""));
+                    Component c;
+                    c.Key(v.Hex("Key"), v.Has("IV") ? v.Hex("IV") : Bytes(), Modes[m]);
+                    std::vector<uint32_t> offsets;
+                    if (watched) {
+                        c.cipher->SetOnAfterEncryptBlock([&](vcl::TObject*, void*, uint32_t offset, uint32_t size) {
+                            EXPECT_EQ(size, 16u);
+                            offsets.push_back(offset);
+                        });
+                        c.cipher->SetOnAfterDecryptBlock(c.cipher->GetOnAfterEncryptBlock());
+                    }
+                    EXPECT_EQ(c.cipher->EncryptHexString(v["In"]), v["Out"]) << v.where;
+                    EXPECT_EQ(c.cipher->DecryptHexString(v["Out"]), v["In"]) << v.where;
+                    if (watched) {
+                        EXPECT_EQ(offsets, (std::vector<uint32_t>{0, 16, 32, 48, 0, 16, 32, 48}));
+                    }
+                }
+            }
+        }
+    }
+}
+
+// Random lengths, most of them with a partial last block: ECB and CBC leave it as it is, CFB and
+// OFB take it from the first bytes of the encrypted register, as OpenSSL's CFB128 and OFB do.
+TEST(AESComponent, EveryModeEqualsOpenSSLOnRandomKeysDataAndLengths) {
+    RandomBytes random(38);
+    for (const auto& path : Paths()) {
+        SCOPED_TRACE(path.name);
+        UsePath use(path);
+        Component c;
+        for (int round = 0; round < 40; ++round) {
+            const Bytes key = RandomKey(random), vector = random(16);
+            const Bytes plain = random(static_cast<size_t>(random.Between(0, 150)));
+            for (TCipherMode mode : Modes) {
+                SCOPED_TRACE("mode " + std::to_string(mode) + " key " + ToHex(key) + " data " + ToHex(plain));
+                c.Key(key, vector, mode);
+                const Bytes expected = OpenSSLCipher(mode, key, vector, plain, true);
+                const String encrypted = c.cipher->EncryptHexString(ToHex(plain));
+                ASSERT_EQ(encrypted, ToHex(expected));
+                ASSERT_EQ(c.cipher->DecryptHexString(encrypted), ToHex(plain));
+                ASSERT_EQ(ToHex(OpenSSLCipher(mode, key, vector, expected, false)), ToHex(plain));
+            }
+        }
+    }
+}
+
+// The frame's limits first, then the three lengths; a refused key leaves the previous one working.
+TEST(AESComponent, AcceptsExactlyTheThreeKeyLengths) {
+    struct Case {
+        uint32_t length;
+        const char* error;  // null: accepted
+    } cases[] = {
+        {15, "Key too short: 15 bytes, must be at least 16 bytes"},
+        {16, nullptr},
+        {17, "Key length must be 16, 24 or 32 bytes, not 17 bytes"},
+        {23, "Key length must be 16, 24 or 32 bytes, not 23 bytes"},
+        {24, nullptr},
+        {31, "Key length must be 16, 24 or 32 bytes, not 31 bytes"},
+        {32, nullptr},
+        {33, "Key too long: 33 bytes, must not exceed 32 bytes"},
+    };
+    RandomBytes random(16);
+    Component c;
+    const Bytes first = random(16);
+    c.cipher->SetUserKey(first.data(), 16);
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.length);
+        const Bytes key = random(k.length);
+        if (k.error == nullptr) {
+            c.cipher->SetUserKey(key.data(), k.length);
+            EXPECT_EQ(c.cipher->GetKeyHexStr(), ToHex(key));
+            EXPECT_EQ(c.cipher->GetExtKeyByteLen(), sizeof(AESExtendedKey));
+            c.cipher->GenerateKeys(k.length);
+            EXPECT_EQ(c.cipher->GetUserKeyByteLen(), k.length);
+            EXPECT_EQ(c.cipher->GetInitVectorByteLen(), 16u);  // one block
+            continue;
+        }
+        const String before = c.cipher->GetKeyHexStr();
+        EXPECT_EQ(kxtest::ErrorText<ErrorCipher>([&] { c.cipher->SetUserKey(key.data(), k.length); }), k.error);
+        EXPECT_EQ(kxtest::ErrorText<ErrorCipher>([&] { c.cipher->GenerateKeys(k.length); }), k.error);
+        EXPECT_EQ(c.cipher->GetKeyHexStr(), before);
+    }
+}
