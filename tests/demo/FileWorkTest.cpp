@@ -36,7 +36,7 @@ void RunOnFile(TDemoWindow& W, const QString& Action, const QString& File) {
 // What an action left for the user: the output file (or the digest field), the last box, the status.
 QStringList Outcome(TDemoWindow& W, const QString& Output) {
     const QString box = W.Dialogs.Boxes.empty() ? QString() : ToQ(W.Dialogs.Boxes.back().Text);
-    const QString result = Output.isEmpty() ? W.Text("EditDigest") : QString::fromLatin1(ReadFile(Output).toHex());
+    const QString result = Output.isEmpty() ? W.Memo("EditDigest") : QString::fromLatin1(ReadFile(Output).toHex());
     return {result, box, W.Status()};
 }
 
@@ -126,7 +126,7 @@ private slots:
         for (int background = 0; background < 2; ++background) {
             w.Form.SetBackgroundFileSize(background ? 0 : TFileWork::DefaultBackgroundSize);
             if (!output.isEmpty()) QFile::remove(output);
-            w.Find<QLineEdit>("EditDigest")->clear();
+            w.Find<QPlainTextEdit>("EditDigest")->clear();
             w.Dialogs.Boxes.clear();
             for (const QString& action : actions) RunOnFile(w, action, input);
             outcomes[background] = Outcome(w, output);
