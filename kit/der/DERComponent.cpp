@@ -18,8 +18,10 @@ void TKX_DERComponent::Assign(TPersistent* Source) {
         TKX_Component::Assign(Source);
         return;
     }
+    // The code first: a source that cannot be written leaves the title as it was.
+    const String code = source->GetDERCode();
     FPEMTitle = source->GetPEMTitle();
-    SetDERCode(source->GetDERCode());
+    SetDERCode(code);
 }
 
 String TKX_DERComponent::GetDERCode() const {

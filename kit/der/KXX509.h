@@ -76,6 +76,7 @@ public:
     void Assign(TPersistent* Source) override;
 
     void LoadDERTree(TDerNode* Node) override;
+    // Raises the reader's disparity error when SignatureAlgorithm is not the inner algorithm.
     void MakeDERTree(TDerNode* Node) const override;
 
     // Copies the helper's algorithms and public key into the certificate, then has the helper sign

@@ -191,7 +191,11 @@ String TKX_X509Certificate::LoadAlgorithmIdentifier(TDerNode* Node) const { retu
 
 // ---- Writing ------------------------------------------------------------------------------------
 
+// The reader refuses a certificate whose two algorithms differ, so the writer does too: a file or
+// form written from such a state could never be opened again.
 void TKX_X509Certificate::MakeDERTree(TDerNode* Node) const {
+    const String inner = GetSignature();
+    if (FSignatureAlgorithm != inner) Error(sX509AlgorithmDisparity, {FSignatureAlgorithm, inner});
     MakeTbsCertificate(Node->AddChild());
     AddAlgorithmIdentifier(Node, FRead->SignatureAlgorithm, FSignatureAlgorithm);
     AddField(Node, FRead->SignatureValue, FSignatureValue, [&](TDerNode* value) { value->SetBitVal(FSignatureValue); });

@@ -216,8 +216,9 @@ TEST(X509Certificate, AlgorithmIdentifierWithoutParametersReads) {
     cert.SetSignature(OIDMD5WithRSA);
     cert.SetSignatureAlgorithm(OIDMD5WithRSA);
     EXPECT_EQ(cert.GetDERCode(), root.GetDERCode());  // the read text again: the read octets again
+    cert.SetSignature(OIDSHA1WithRSA);
     cert.SetSignatureAlgorithm(OIDSHA1WithRSA);
-    EXPECT_EQ(FromHex(cert.GetDERCode()).size(), FromHex(root.GetDERCode()).size() + 2);  // 05 00 added
+    EXPECT_EQ(FromHex(cert.GetDERCode()).size(), FromHex(root.GetDERCode()).size() + 4);  // 05 00 added twice
 }
 
 TEST(X509Certificate, OuterAndInnerAlgorithmsThatDifferRaiseAfterLoadingEverything) {
@@ -320,8 +321,13 @@ TEST(X509Certificate, DerivedPropertiesPreferTheHelperOrTheCertificateAsDocument
     cert.SetPublicKeyBitValue("3006020103020103");
     EXPECT_EQ(cert.GetPublicKeyBitValue(), "3006020103020103");
 
-    // The tree takes the public-key algorithm from the field and the rest through the getters.
+    // The tree takes the public-key algorithm from the field and the rest through the getters; the
+    // outer algorithm must agree with the inner one the helper now gives, as a reader demands.
     cert.SetPublicKeyBitValue("");
+    EXPECT_EQ(kxtest::ErrorText<kx::ErrorCipher>([&] { cert.GetDERCode(); }),
+              "Disparity in external and internal signing algorithms "
+              "('1.2.840.113549.1.1.4' <> '1.2.840.113549.1.1.11')");
+    cert.SetSignatureAlgorithm(OIDSHA256WithRSA);
     TDerNode root;
     root.SetDERCode(cert.GetDERCode());
     TDerNode* tbs = root.GetChild(0);

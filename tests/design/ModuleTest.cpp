@@ -127,6 +127,33 @@ private slots:
         QCOMPARE(vcl::WriteComponentText(module.get()), text);
         QVERIFY_THROWS_EXCEPTION(vcl::EReadError, dsgn::ReadDesignModule(text.substr(0, text.size() / 2)));
     }
+
+    // A certificate given an outer algorithm that is not its inner one opens, but is not saved over
+    // the user's file as a module that would never open again; set back, it saves and reopens.
+    void moduleWithDifferingCertificateAlgorithmsIsNotSaved() {
+        kx::RegisterComponentClasses();
+        const String form = "object DataModule1: TDataModule1\r\n  object X5091: TKX_X509Certificate\r\n"
+                            "    SignatureAlgorithm = '1.2.840.113549.1.1.5'\r\n  end\r\nend\r\n";
+        std::unique_ptr<dsgn::TDesignRoot> module = dsgn::ReadDesignModule(form);
+        const std::string name = kxtest::TempPath("differing.dfm");
+        kxtest::WriteFile(name, form);
+        try {
+            vcl::WriteComponentFile(name, module.get());
+            QFAIL("saved");
+        } catch (const vcl::Exception& e) {
+            QCOMPARE(e.Message(), String("Disparity in external and internal signing algorithms "
+                                         "('1.2.840.113549.1.1.5' <> '1.2.840.113549.1.1.4')"));
+        }
+        QCOMPARE(kxtest::ReadFile(name), form);
+        QCOMPARE(kxtest::LeftoverTemps(name), 0u);
+
+        vcl::TComponent* cert = module->FindComponent("X5091");
+        dsgn::SetPropertyText(cert, *cert->ClassInfo().FindProperty("Signature"), "1.2.840.113549.1.1.5");
+        vcl::WriteComponentFile(name, module.get());
+        std::unique_ptr<dsgn::TDesignRoot> again = dsgn::ReadDesignModuleFile(name);
+        QCOMPARE(vcl::WriteComponentText(again.get()), kxtest::ReadFile(name));
+        std::remove(name.c_str());
+    }
 };
 
 QTEST_MAIN(ModuleTest)
