@@ -1,6 +1,7 @@
 #include "CertPage.h"
 
 #include <cctype>
+#include <iterator>
 
 #include <QComboBox>
 #include <QHeaderView>
@@ -28,8 +29,9 @@ const char* const kNameAttributes[] = {"2.5.4.3", "2.5.4.6", "2.5.4.7", "2.5.4.8
                                        "2.5.4.10", "2.5.4.11", kx::OIDEMailAddress};
 
 // The signature items' algorithms in the order of the radio buttons; "Other" has none.
-const char* const kSignatureAlgorithms[] = {kx::OIDMD2WithRSA, kx::OIDMD4WithRSA, kx::OIDMD5WithRSA,
-                                            kx::OIDSHA1WithRSA};
+const char* const kSignatureAlgorithms[] = {kx::OIDMD2WithRSA,    kx::OIDMD4WithRSA,    kx::OIDMD5WithRSA,
+                                            kx::OIDSHA1WithRSA,   kx::OIDSHA224WithRSA, kx::OIDSHA256WithRSA,
+                                            kx::OIDSHA384WithRSA, kx::OIDSHA512WithRSA};
 
 constexpr int kExtensionRows = 32;
 constexpr int kCriticalColumn = 2;
@@ -200,7 +202,9 @@ void TCertPage::ShowCertPublicKey() {
 }
 
 TCertPage::TSignatureItems TCertPage::SignatureItems() const {
-    return {ui->rbCertSignMD2, ui->rbCertSignMD4, ui->rbCertSignMD5, ui->rbCertSignSHA1};
+    static_assert(std::size(kSignatureAlgorithms) == std::tuple_size_v<TSignatureItems>);
+    return {ui->rbCertSignMD2,    ui->rbCertSignMD4,    ui->rbCertSignMD5,    ui->rbCertSignSHA1,
+            ui->rbCertSignSHA224, ui->rbCertSignSHA256, ui->rbCertSignSHA384, ui->rbCertSignSHA512};
 }
 
 void TCertPage::ShowCertSignature() {

@@ -65,7 +65,7 @@ private:
     using TNameFields = std::array<QLineEdit*, 7>;
     using TValidityFields = std::array<QLineEdit*, 6>;
     // The signature items that name an algorithm, in the order of their identifiers ("Other" names none).
-    using TSignatureItems = std::array<QAbstractButton*, 4>;
+    using TSignatureItems = std::array<QAbstractButton*, 8>;
 
     void BindHandlers();
     // Each name field's change sets its attribute's value in Names (an empty text removes the line).

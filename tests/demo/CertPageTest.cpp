@@ -77,9 +77,12 @@ private slots:
         QVERIFY(w.Find<QLabel>("LabelCertFile")->font().bold());
         QVERIFY(w.Find<QLineEdit>("EditCertPKAlgorithm")->isReadOnly());
         QStringList items;
-        for (const char* name : {"rbCertSignMD2", "rbCertSignMD4", "rbCertSignMD5", "rbCertSignSHA1", "rbCertSignOther"})
+        for (const char* name : {"rbCertSignMD2", "rbCertSignMD4", "rbCertSignMD5", "rbCertSignSHA1",
+                                 "rbCertSignSHA224", "rbCertSignSHA256", "rbCertSignSHA384", "rbCertSignSHA512",
+                                 "rbCertSignOther"})
             items << w.Find<QAbstractButton>(name)->text();
-        QCOMPARE(items, QStringList({"MD2 with RSA", "MD4 with RSA", "MD5 with RSA", "SHA1 with RSA", "Other"}));
+        QCOMPARE(items, QStringList({"MD2 with RSA", "MD4 with RSA", "MD5 with RSA", "SHA1 with RSA", "SHA224 with RSA",
+                                     "SHA256 with RSA", "SHA384 with RSA", "SHA512 with RSA", "Other"}));
         // Two digits a field, but a year may hold four (a GeneralizedTime shown whole).
         for (const char* const* row : {kValidFrom, kValidTo})
             for (int i = 0; i < 6; ++i) QCOMPARE(w.Find<QLineEdit>(row[i])->maxLength(), i == 0 ? 4 : 2);

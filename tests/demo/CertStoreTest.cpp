@@ -39,6 +39,41 @@ const char* const kValidFrom[] = {"EditCertValidFromY", "EditCertValidFromM", "E
 const char* const kValidTo[] = {"EditCertValidToY", "EditCertValidToM", "EditCertValidToD",
                                 "EditCertValidToH", "EditCertValidToN", "EditCertValidToS"};
 
+// The page's signature items by OpenSSL's number for their algorithm, with the data module's digest
+// component that makes RSAforCert sign with it. SHA1forRSA carries the kit's own label for SHA-1,
+// which other tools do not take in a signature, and MDXforRSA signs MD2 and MD4 only after a version
+// change: those items are only looked up.
+struct TSignatureItem {
+    int Nid;
+    const char* Button;
+    const char* Digest;
+};
+const TSignatureItem kSignatureItems[] = {
+    {NID_md2WithRSAEncryption, "rbCertSignMD2", nullptr},
+    {NID_md4WithRSAEncryption, "rbCertSignMD4", nullptr},
+    {NID_md5WithRSAEncryption, "rbCertSignMD5", "MDXforRSA"},
+    {NID_sha1WithRSAEncryption, "rbCertSignSHA1", nullptr},
+    {NID_sha224WithRSAEncryption, "rbCertSignSHA224", "SHA224forRSA"},
+    {NID_sha256WithRSAEncryption, "rbCertSignSHA256", "SHA256forRSA"},
+    {NID_sha384WithRSAEncryption, "rbCertSignSHA384", "SHA384forRSA"},
+    {NID_sha512WithRSAEncryption, "rbCertSignSHA512", "SHA512forRSA"},
+};
+
+const char kOtherItem[] = "rbCertSignOther";
+
+// The item the page must check for a certificate OpenSSL reads with this signature algorithm.
+const char* SignatureButton(int Nid) {
+    for (const TSignatureItem& item : kSignatureItems)
+        if (item.Nid == Nid) return item.Button;
+    return kOtherItem;
+}
+
+QString OidText(int Nid) {
+    char oid[128];
+    OBJ_obj2txt(oid, sizeof oid, OBJ_nid2obj(Nid), 1);
+    return QString::fromLatin1(oid);
+}
+
 struct TX509Free {
     void operator()(X509* X) const { X509_free(X); }
 };
@@ -163,6 +198,11 @@ void CheckCertificate(TDemoWindow& W, const QString& File, X509* X) {
         const QString subject = FirstAttribute(X509_get_subject_name(X), kNameNids[i]);
         if (!subject.isNull()) QCOMPARE(W.Text(kSubjectFields[i]), subject);
     }
+    // "Other" empties the identifier field when it becomes the selection, as a click on it does.
+    const int signature = X509_get_signature_nid(X);
+    const char* const button = SignatureButton(signature);
+    QVERIFY2(W.Checked(button), button);
+    if (button != kOtherItem) QCOMPARE(W.Text("EditCertSignOID"), OidText(signature));
     const QString algorithm = KeyAlgorithm(X);
     if (algorithm == "1.2.840.113549.1.1.1") {
         QCOMPARE(Unpadded(W.Memo("MemoCertPKMod")), RsaModulus(X));
@@ -235,8 +275,21 @@ private slots:
     }
 
     // Made and signed on the page with the issuer as the subject, saved as PEM: OpenSSL reads it
-    // and verifies its MD5 with RSA signature with the key it carries, the page's.
+    // and verifies its signature with the key it carries, the page's. The stored settings sign with
+    // MD5 whatever item is chosen; the SHA-2 rows give RSAforCert that signing digest first. Loaded
+    // again, the certificate checks its algorithm's item.
+    void signedOnPage_data() {
+        QTest::addColumn<QString>("digest");
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<int>("nid");
+        for (const TSignatureItem& item : kSignatureItems)
+            if (item.Digest != nullptr) QTest::newRow(item.Button) << item.Digest << item.Button << item.Nid;
+    }
+
     void signedOnPage() {
+        QFETCH(QString, digest);
+        QFETCH(QString, button);
+        QFETCH(int, nid);
         QTemporaryDir dir;
         TDemoWindow w;
         const char* const values[] = {"Kit Test", "NL", "Delft", "ZH", "Kit", "Demo", "kit@example.org"};
@@ -251,7 +304,13 @@ private slots:
             w.SetText(kValidFrom[i], from[i]);
             w.SetText(kValidTo[i], to[i]);
         }
+        w.Data.Find<kx::TKX_RSACryptography>("RSAforCert")
+            ->SetSigningDigest(w.Data.Find<kx::TKX_Digest>(qPrintable(digest)));
+        w.Click(qPrintable(button));
+        QCOMPARE(w.Text("EditCertSignOID"), OidText(nid));
         w.Click("BtnCertUpdateSign");
+        QCOMPARE(w.Text("EditCertSignOID"), OidText(nid));
+        QVERIFY(w.Checked(qPrintable(button)));
         const QString file = dir.filePath("self.pem");
         w.Dialogs.FileAnswers.push_back(FromQ(file));
         w.Click("BtnSaveCert");
@@ -259,7 +318,7 @@ private slots:
 
         TX509 x = ReadPem(file);
         QVERIFY(x);
-        QCOMPARE(X509_get_signature_nid(x.get()), NID_md5WithRSAEncryption);
+        QCOMPARE(X509_get_signature_nid(x.get()), nid);
         QCOMPARE(X509_verify(x.get(), X509_get0_pubkey(x.get())), 1);
         QCOMPARE(X509_NAME_cmp(X509_get_issuer_name(x.get()), X509_get_subject_name(x.get())), 0);
         QCOMPARE(FirstAttribute(X509_get_subject_name(x.get()), NID_commonName), QString("Kit Test"));
@@ -267,6 +326,11 @@ private slots:
         QCOMPARE(SerialContent(x.get()), QString("0123456789"));
         QCOMPARE(Unpadded(w.Memo("MemoCertPKMod")), RsaModulus(x.get()));
         QCOMPARE(TimeFields(X509_get0_notAfter(x.get())), QStringList({"34", "12", "31", "23", "59", "59"}));
+        TDemoWindow fresh;
+        fresh.Dialogs.FileAnswers.push_back(FromQ(file));
+        fresh.Click("btnLoadCert");
+        QVERIFY(fresh.Checked(qPrintable(button)));
+        QCOMPARE(fresh.Text("EditCertSignOID"), OidText(nid));
         // A changed octet of the signed part no longer verifies.
         w.SetText("EditCertSerialNumber", "0123456788");
         w.Dialogs.FileAnswers.push_back(FromQ(file));
