@@ -1,5 +1,7 @@
 #include "KXPropRSASign.h"
 
+#include <iterator>
+
 #include <QButtonGroup>
 
 #include "KXQtText.h"
@@ -10,8 +12,9 @@ namespace kx {
 
 namespace {
 
-constexpr const char* SignatureOIDs[] = {OIDMD2WithRSA, OIDMD4WithRSA, OIDMD5WithRSA, OIDSHA1WithRSA};
-constexpr int kOtherItem = 4;
+constexpr const char* SignatureOIDs[] = {OIDMD2WithRSA,    OIDMD4WithRSA,    OIDMD5WithRSA,    OIDSHA1WithRSA,
+                                         OIDSHA224WithRSA, OIDSHA256WithRSA, OIDSHA384WithRSA, OIDSHA512WithRSA};
+constexpr int kOtherItem = static_cast<int>(std::size(SignatureOIDs));
 
 }  // namespace
 
@@ -20,8 +23,8 @@ TRSASignatureDialog::TRSASignatureDialog(QWidget* Parent)
     ui->setupUi(this);
     auto* group = new QButtonGroup(this);
     int index = 0;
-    for (QRadioButton* item : {ui->RadioMD2, ui->RadioMD4, ui->RadioMD5, ui->RadioSHA1, ui->RadioOther})
-        group->addButton(item, index++);
+    for (QAbstractButton* item : Items()) group->addButton(item, index++);
+    group->addButton(ui->RadioOther, kOtherItem);
     connect(group, &QButtonGroup::idClicked, this, &TRSASignatureDialog::RadioOIDClick);
 }
 
@@ -30,7 +33,7 @@ TRSASignatureDialog::~TRSASignatureDialog() = default;
 void TRSASignatureDialog::SetAlgorithm(const String& OID) {
     ui->EditOID->setText(kxqt::ToQ(OID));
     ui->EditOID->setEnabled(false);
-    QAbstractButton* items[] = {ui->RadioMD2, ui->RadioMD4, ui->RadioMD5, ui->RadioSHA1};
+    const TItems items = Items();
     for (int i = 0; i < kOtherItem; ++i)
         if (OID == SignatureOIDs[i]) {
             items[i]->setChecked(true);
@@ -38,6 +41,12 @@ void TRSASignatureDialog::SetAlgorithm(const String& OID) {
         }
     ui->RadioOther->setChecked(true);
     ui->EditOID->setEnabled(true);
+}
+
+TRSASignatureDialog::TItems TRSASignatureDialog::Items() const {
+    static_assert(std::size(SignatureOIDs) == std::tuple_size_v<TItems>);
+    return {ui->RadioMD2,    ui->RadioMD4,    ui->RadioMD5,    ui->RadioSHA1,
+            ui->RadioSHA224, ui->RadioSHA256, ui->RadioSHA384, ui->RadioSHA512};
 }
 
 String TRSASignatureDialog::GetAlgorithm() const { return kxqt::FromQ(ui->EditOID->text()); }

@@ -1,11 +1,14 @@
 // The editor of the RSA component's signature algorithm and its dialog.
 #pragma once
 
+#include <array>
 #include <memory>
 
 #include "DesignIntf.h"
 #include "KXPropCommon.h"
 #include "KXPropHexStr.h"
+
+class QAbstractButton;
 
 namespace Ui {
 class TRSASignatureDialog;
@@ -13,7 +16,8 @@ class TRSASignatureDialog;
 
 namespace kx {
 
-// Four known signature algorithms and "Other", whose identifier is typed into EditOID.
+// Eight known signature algorithms (MD2 to SHA-1 and SHA-224 to SHA-512 with RSA) and "Other", whose
+// identifier is typed into EditOID.
 class TRSASignatureDialog : public TKX_EditDialog {
     Q_OBJECT
 public:
@@ -24,10 +28,14 @@ public:
     void SetAlgorithm(const String& OID);
     // The text of EditOID.
     String GetAlgorithm() const;
-    // Item 0 to 3 puts its identifier into EditOID; EditOID is editable exactly for "Other" (4).
+    // Item 0 to 7 puts its identifier into EditOID; EditOID is editable exactly for "Other" (8).
     void RadioOIDClick(int Index);
 
 private:
+    // The items that name an algorithm, in the order of their identifiers.
+    using TItems = std::array<QAbstractButton*, 8>;
+    TItems Items() const;
+
     std::unique_ptr<Ui::TRSASignatureDialog> ui;
 };
 

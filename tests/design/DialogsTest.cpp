@@ -16,6 +16,7 @@
 #include "KXPropRSAKey.h"
 #include "KXPropRSASign.h"
 #include "KXPropX509Ext.h"
+#include "RSACryptography.h"
 #include "RSAKeyCoding.h"
 #include "TestFiles.h"
 
@@ -172,6 +173,52 @@ private slots:
         edit->setText("not checked");
         QVERIFY(PressOK(d));
         QCOMPARE(d.GetAlgorithm(), String("not checked"));
+    }
+
+    // Each item that names an algorithm: its caption, selected by its identifier, and giving it back.
+    void signatureAlgorithmItems_data() {
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("oid");
+        const char* const rows[][3] = {
+            {"RadioMD2", "MD2 with RSA", "1.2.840.113549.1.1.2"},
+            {"RadioMD4", "MD4 with RSA", "1.2.840.113549.1.1.3"},
+            {"RadioMD5", "MD5 with RSA", "1.2.840.113549.1.1.4"},
+            {"RadioSHA1", "SHA1 with RSA", "1.2.840.113549.1.1.5"},
+            {"RadioSHA224", "SHA224 with RSA", "1.2.840.113549.1.1.14"},
+            {"RadioSHA256", "SHA256 with RSA", "1.2.840.113549.1.1.11"},
+            {"RadioSHA384", "SHA384 with RSA", "1.2.840.113549.1.1.12"},
+            {"RadioSHA512", "SHA512 with RSA", "1.2.840.113549.1.1.13"},
+        };
+        for (const auto& row : rows) QTest::newRow(row[0]) << row[0] << row[1] << row[2];
+    }
+
+    void signatureAlgorithmItems() {
+        QFETCH(QString, item);
+        QFETCH(QString, caption);
+        QFETCH(QString, oid);
+        TRSASignatureDialog d;
+        auto* radio = Child<QRadioButton>(d, qPrintable(item));
+        QCOMPARE(radio->text(), caption);
+        d.SetAlgorithm(oid.toStdString());
+        QVERIFY(radio->isChecked());
+        QVERIFY(!Child<QLineEdit>(d, "EditOID")->isEnabled());
+        d.SetAlgorithm("1.2.3.4");
+        radio->click();
+        QCOMPARE(d.GetAlgorithm(), oid.toStdString());
+        QVERIFY(!Child<QLineEdit>(d, "EditOID")->isEnabled());
+    }
+
+    // Every algorithm a new RSA component's signing map knows has its own item.
+    void signatureAlgorithmsOfTheDefaultMap() {
+        TKX_RSACryptography rsa(nullptr);
+        vcl::TStrings* map = rsa.GetSigningDigestMap();
+        QCOMPARE(map->GetCount(), 9);
+        TRSASignatureDialog d;
+        for (int i = 0; i < map->GetCount(); ++i) {
+            d.SetAlgorithm(map->GetValueFromIndex(i));
+            QVERIFY2(!Child<QRadioButton>(d, "RadioOther")->isChecked(), map->Get(i).c_str());
+        }
     }
 
     void dateTimeValues() {
