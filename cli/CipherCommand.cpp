@@ -1,10 +1,11 @@
-// kx enc / kx dec: any of the nine symmetric cipher components over a file, in any of the four modes,
+// kx enc / kx dec: any of the ten symmetric cipher components over a file, in any of the four modes,
 // with the key and vector as hex, as text or from the kit's key file.
 #include <functional>
 #include <map>
 #include <memory>
 #include <optional>
 
+#include "AESCryptography.h"
 #include "BFCryptography.h"
 #include "CASTCryptography.h"
 #include "CliError.h"
@@ -47,6 +48,7 @@ struct TCipherEntry {
 
 const std::map<std::string, TCipherEntry>& Ciphers() {
     static const std::map<std::string, TCipherEntry> ciphers = {
+        {"aes", {[] { return new kx::TKX_AESCryptography(nullptr); }}},
         {"des", {[] { return new kx::TKX_DESCryptography(nullptr); }, 1}},
         {"3des", {[] { return new kx::TKX_DESCryptography(nullptr); }, 3}},
         {"mdes", {[] { return new kx::TKX_DESCryptography(nullptr); }, StagesFromKey}},
@@ -146,8 +148,10 @@ void AddCipherCommand(CLI::App& App, int& Status, const std::string& Name, bool 
                                                         : "Decrypt a file with a symmetric cipher");
     std::vector<std::string> names;
     for (const auto& [cipherName, entry] : Ciphers()) names.push_back(cipherName);
-    sub->add_option("-c,--cipher", options->Cipher, "Cipher")->required()->check(CLI::IsMember(names));
-    sub->add_option("-m,--mode", options->Mode, "Block mode")
+    sub->add_option("-c,--cipher", options->Cipher, "Cipher (aes: AES-128, 192 or 256 by a key of 16, 24 or 32 bytes)")
+        ->required()
+        ->check(CLI::IsMember(names));
+    sub->add_option("-m,--mode", options->Mode, "Block mode (cfb and ofb feed back a whole block)")
         ->check(CLI::IsMember({"ecb", "cbc", "cfb", "ofb"}))
         ->capture_default_str();
     auto* keyHex = sub->add_option("-K,--key", options->KeyHex, "Key as hex");
@@ -157,7 +161,8 @@ void AddCipherCommand(CLI::App& App, int& Status, const std::string& Name, bool 
         ->excludes(keyHex)
         ->excludes(keyText);
     sub->add_option("--save-key", options->SaveKey, "Write the key and vector in use to a key file");
-    auto* ivHex = sub->add_option("-i,--iv", options->IVHex, "Initialisation vector as hex");
+    auto* ivHex =
+        sub->add_option("-i,--iv", options->IVHex, "Initialisation vector as hex (one block: 8 bytes, 16 for aes)");
     sub->add_option("--iv-text", options->IVText, "Initialisation vector as text")->excludes(ivHex);
     sub->add_option("--stages", options->Stages, "mdes: number of DES stages (default: key bytes / 8)")
         ->check(CLI::Range(1, 32));

@@ -1,4 +1,4 @@
-// kx dgst: digests of files in the line format of md5sum and sha1sum, and the check of such lists.
+// kx dgst: digests of files in the line format of md5sum, sha1sum and sha256sum, and the check of such lists.
 #include <algorithm>
 #include <cctype>
 #include <iostream>
@@ -79,7 +79,7 @@ int RunDigest(const TDigestOptions& Options) {
 
 void AddDigestCommand(CLI::App& App, int& Status) {
     auto options = std::make_shared<TDigestOptions>();
-    CLI::App* sub = App.add_subcommand("dgst", "Digest files, or check a list of digests (md5sum format)");
+    CLI::App* sub = App.add_subcommand("dgst", "Digest files, or check a list of digests (md5sum, sha256sum format)");
     sub->add_option("-a,--algorithm", options->Algorithm, "Digest algorithm")
         ->check(CLI::IsMember(DigestNames()))
         ->capture_default_str();

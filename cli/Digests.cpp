@@ -7,35 +7,34 @@ namespace kxcli {
 
 namespace {
 
-enum class TFamily { MDX, SHA1, RIPEMD160 };
+template <class T>
+kx::TKX_Digest* NewDigest() {
+    return new T(nullptr);
+}
 
 struct TDigestEntry {
     const char* Name;
-    TFamily Family;
+    kx::TKX_Digest* (*Create)();
     const char* StandardOID;
 };
 
 // The MD digests' identifiers are the kit's own; SHA-1 and RIPEMD-160 get the ones that other
-// tools use, the first in place of the kit's label for SHA-1, which only the kit reads.
+// tools use, the first in place of the kit's label for SHA-1, which only the kit reads. The SHA-2
+// components carry the standard identifiers already.
 constexpr TDigestEntry Entries[] = {
-    {"md2", TFamily::MDX, kx::OIDMD2},
-    {"md4", TFamily::MDX, kx::OIDMD4},
-    {"md5", TFamily::MDX, kx::OIDMD5},
-    {"sha1", TFamily::SHA1, kx::OIDSHA1Standard},
-    {"ripemd160", TFamily::RIPEMD160, kx::OIDRIPEMD160},
+    {"md2", NewDigest<kx::TKX_DigestMDX>, kx::OIDMD2},
+    {"md4", NewDigest<kx::TKX_DigestMDX>, kx::OIDMD4},
+    {"md5", NewDigest<kx::TKX_DigestMDX>, kx::OIDMD5},
+    {"sha1", NewDigest<kx::TKX_DigestSHA1>, kx::OIDSHA1Standard},
+    {"ripemd160", NewDigest<kx::TKX_DigestRIPEMD160>, kx::OIDRIPEMD160},
+    {"sha224", NewDigest<kx::TKX_DigestSHA224>, kx::OIDSHA224},
+    {"sha256", NewDigest<kx::TKX_DigestSHA256>, kx::OIDSHA256},
+    {"sha384", NewDigest<kx::TKX_DigestSHA384>, kx::OIDSHA384},
+    {"sha512", NewDigest<kx::TKX_DigestSHA512>, kx::OIDSHA512},
 };
 
 // RSA with RIPEMD-160: the one signature algorithm of these digests that the kit's signing map lacks.
 constexpr char OIDRIPEMD160WithRSA[] = "1.3.36.3.3.1.2";
-
-kx::TKX_Digest* NewComponent(TFamily Family) {
-    switch (Family) {
-        case TFamily::MDX: return new kx::TKX_DigestMDX(nullptr);
-        case TFamily::SHA1: return new kx::TKX_DigestSHA1(nullptr);
-        case TFamily::RIPEMD160: break;
-    }
-    return new kx::TKX_DigestRIPEMD160(nullptr);
-}
 
 }  // namespace
 
@@ -48,7 +47,7 @@ std::vector<std::string> DigestNames() {
 std::unique_ptr<kx::TKX_Digest> MakeDigest(const std::string& Name) {
     for (const TDigestEntry& e : Entries) {
         if (Name != e.Name) continue;
-        std::unique_ptr<kx::TKX_Digest> digest(NewComponent(e.Family));
+        std::unique_ptr<kx::TKX_Digest> digest(e.Create());
         digest->SetObjectID(e.StandardOID);  // an MDX component takes its version from it
         return digest;
     }

@@ -1,4 +1,4 @@
-// The five digests by the names people type (md2, md4, md5, sha1, ripemd160).
+// The digests by the names people type (md2, md4, md5, sha1, ripemd160, sha224, sha256, sha384, sha512).
 #pragma once
 
 #include <memory>

@@ -5,7 +5,7 @@
 
 #include "CliError.h"
 #include "Commands.h"
-#include "DigestComponents.h"
+#include "Digests.h"
 #include "FileIO.h"
 #include "KXDER.h"
 #include "RsaKeys.h"
@@ -86,6 +86,7 @@ struct TRsautlOptions {
     bool Encrypt = false, Decrypt = false, PublicIn = false;
     std::string Key;
     std::string Scheme = "pkcs1";
+    std::string Digest = "sha1";  // OAEP's, as other tools default
     std::string Input = "-";
     std::string Output = "-";
 };
@@ -96,8 +97,8 @@ int RunRsautl(const TRsautlOptions& Options) {
     static const std::map<std::string, kx::TRSAEncryptionScheme> schemes = {
         {"pkcs1", kx::esPkcs1}, {"oaep", kx::esOaep}, {"raw", kx::esPlain}};
     rsa->SetEncryptionScheme(schemes.at(Options.Scheme));
-    kx::TKX_DigestSHA1 oaepDigest(nullptr);  // MGF1 and the label hash of OAEP, as other tools default
-    rsa->SetEncryptingDigest(&oaepDigest);
+    std::unique_ptr<kx::TKX_Digest> oaepDigest = MakeDigest(Options.Digest);  // MGF1 and the label hash
+    rsa->SetEncryptingDigest(oaepDigest.get());
     InputFile input(Options.Input);
     OutputFile output(Options.Output);
     OnFile(input.Name(), [&] {
@@ -142,8 +143,11 @@ void AddRsautl(CLI::App& App, int& Status) {
     sub->add_flag("-d,--decrypt", options->Decrypt, "Decrypt");
     sub->add_option("-k,--inkey", options->Key, "Key file (PEM or DER)")->required();
     sub->add_flag("--pubin", options->PublicIn, "A DER key file holds a public key");
-    sub->add_option("-s,--scheme", options->Scheme, "pkcs1 (v1.5), oaep (SHA-1) or raw")
+    sub->add_option("-s,--scheme", options->Scheme, "pkcs1 (v1.5), oaep or raw")
         ->check(CLI::IsMember({"pkcs1", "oaep", "raw"}))
+        ->capture_default_str();
+    sub->add_option("-a,--algorithm", options->Digest, "oaep: digest of the label and of MGF1")
+        ->check(CLI::IsMember(DigestNames()))
         ->capture_default_str();
     sub->add_option("-o,--out", options->Output, "Output file; - is standard output")->capture_default_str();
     sub->add_option("input", options->Input, "Input file; - is standard input")->capture_default_str();

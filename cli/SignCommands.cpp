@@ -15,9 +15,9 @@ namespace {
 
 struct TSignOptions {
     std::string Key;
-    // SHA-1: the strongest digest of the five and the one signing tools and certificate chores
-    // expect; MD5's collisions make it a poor default for anything signed, and certificates signed
-    // over MD5 fail other tools' default security level.
+    // SHA-1, the default since before the SHA-2 digests: scripts written for it keep getting the
+    // signatures they got. MD5's collisions make it a poor default for anything signed, and
+    // certificates signed over MD5 fail other tools' default security level.
     std::string Algorithm = "sha1";
     bool PublicIn = false;
     std::string Signature;

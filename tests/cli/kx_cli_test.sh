@@ -22,14 +22,16 @@ LEGACY=(-provider legacy -provider default)
 openssl list "${LEGACY[@]}" -cipher-algorithms >/dev/null 2>&1 || LEGACY=()
 
 SIZES=(0 1 3 57 1000 65537)
-BLOCK_SIZES=(0 8 4096 65536)
+BLOCK_SIZES=(0 8 16 4096 65536)
 for n in "${SIZES[@]}" "${BLOCK_SIZES[@]}"; do head -c "$n" /dev/urandom >"data$n"; done
 
 # ---- dgst ------------------------------------------------------------------------------------------
 for n in "${SIZES[@]}"; do
   f=data$n
   "$KX" dgst -a md5 "$f" >kx.txt; md5sum "$f" >ref.txt; same "dgst md5 $n" kx.txt ref.txt
-  "$KX" dgst -a sha1 "$f" >kx.txt; sha1sum "$f" >ref.txt; same "dgst sha1 $n" kx.txt ref.txt
+  for alg in sha1 sha224 sha256 sha384 sha512; do
+    "$KX" dgst -a $alg "$f" >kx.txt; ${alg}sum "$f" >ref.txt; same "dgst $alg $n" kx.txt ref.txt
+  done
   for alg in md4 ripemd160; do
     "$KX" dgst -a $alg "$f" | cut -d' ' -f1 >kx.txt
     openssl dgst "${LEGACY[@]}" -$alg -r "$f" | cut -d' ' -f1 >ref.txt
@@ -41,6 +43,8 @@ md5sum data* >list.md5
 ok "dgst -c of md5sum's list" "$KX" dgst -a md5 -c list.md5
 "$KX" dgst -a md5 data* >kx.md5
 ok "md5sum -c of kx's list" md5sum -c kx.md5
+sha512sum data* >list.sha512
+ok "dgst -c of sha512sum's list" "$KX" dgst -a sha512 -c list.sha512
 cp data57 changed; md5sum changed >changed.md5; echo x >>changed
 checks=$((checks + 1))
 "$KX" dgst -c changed.md5 >out.txt 2>/dev/null; [ $? -eq 1 ] && grep -q "changed: FAILED" out.txt || fail "dgst -c mismatch"
@@ -76,6 +80,28 @@ openssl_cbc cast cast5-cbc 16
 openssl_cbc rc2 rc2-cbc 16
 openssl_cbc rc4 rc4 16
 
+# AES in its four modes on random keys and vectors of each key length: ECB and CBC on whole blocks,
+# CFB and OFB (feeding back the whole block) on any length.
+aes_vs_openssl() { # key bytes
+  local bits=$(($1 * 8)) key iv; key=$(head -c "$1" /dev/urandom | od -An -tx1 | tr -d ' \n')
+  iv=$(head -c 16 /dev/urandom | od -An -tx1 | tr -d ' \n')
+  for m in ecb cbc cfb ofb; do
+    local ivopt=(-iv "$iv"); [ $m = ecb ] && ivopt=()
+    for n in "${SIZES[@]}" "${BLOCK_SIZES[@]}"; do
+      [ $m = ecb ] || [ $m = cbc ] && [ $((n % 16)) -ne 0 ] && continue
+      "$KX" enc -c aes -m $m -K "$key" -i "$iv" -o kx.bin "data$n"
+      openssl enc -e -aes-$bits-$m -K "$key" "${ivopt[@]}" -nopad -in "data$n" -out ref.bin
+      same "enc aes-$bits-$m $n" kx.bin ref.bin
+      "$KX" dec -c aes -m $m -K "$key" -i "$iv" -o back ref.bin; same "dec aes-$bits-$m $n" back "data$n"
+    done
+  done
+}
+for bytes in 16 24 32; do aes_vs_openssl $bytes; done
+"$KX" enc -c aes -g 24 --save-key k.txt -m ofb -o a.bin data1000
+key=$(tr -d '\r' <k.txt | sed -n 's/^key=//p'); iv=$(tr -d '\r' <k.txt | sed -n 's/^iv=//p')
+openssl enc -d -aes-192-ofb -K "$key" -iv "$iv" -in a.bin -out back 2>/dev/null
+same "a generated 24-byte key is AES-192 with a 16-byte vector" back data1000
+
 # Every cipher and mode round-trips, any length in CFB and OFB; the four key forms agree.
 for cipher_key in des:8 3des:24 mdes:40 rc2:5 rc4:7 rc5:16 blowfish:56 cast:16 idea:16 safer:16 skipjack:10; do
   c=${cipher_key%:*}; key=$(head -c "${cipher_key#*:}" /dev/urandom | od -An -tx1 | tr -d ' \n')
@@ -109,6 +135,15 @@ openssl rsa -in key.pem -traditional -outform der -out ossl_key.der 2>/dev/null;
 ok "rsa DER to PEM" "$KX" rsa -i key.der -o key2.pem; same "DER back to PEM" key2.pem key.pem
 
 head -c 40 /dev/urandom >msg
+# OAEP with another digest takes it for the label hash and for MGF1, as OpenSSL's rsa_oaep_md does.
+head -c 16 /dev/urandom >msg16
+for alg in md5 sha224 sha256 sha384; do
+  "$KX" rsautl -e -s oaep -a $alg -k pub.pem -o ct msg16
+  openssl pkeyutl -decrypt -inkey key.pem -pkeyopt rsa_padding_mode:oaep -pkeyopt rsa_oaep_md:$alg -in ct -out back 2>/dev/null
+  same "openssl decrypts kx rsautl oaep $alg" back msg16
+  openssl pkeyutl -encrypt -pubin -inkey pub.pem -pkeyopt rsa_padding_mode:oaep -pkeyopt rsa_oaep_md:$alg -in msg16 -out ct
+  "$KX" rsautl -d -s oaep -a $alg -k key.pem -o back ct; same "kx decrypts openssl oaep $alg" back msg16
+done
 for scheme in pkcs1 oaep; do
   "$KX" rsautl -e -s $scheme -k pub.pem -o ct msg
   openssl pkeyutl -decrypt -inkey key.pem -pkeyopt rsa_padding_mode:$scheme -in ct -out back 2>/dev/null
@@ -117,7 +152,7 @@ for scheme in pkcs1 oaep; do
   "$KX" rsautl -d -s $scheme -k key.pem -o back ct; same "kx decrypts openssl $scheme" back msg
 done
 
-for alg in md5 sha1 ripemd160; do
+for alg in md5 sha1 ripemd160 sha224 sha256 sha384 sha512; do
   for n in 0 1 1000; do
     "$KX" sign -a $alg -k key.pem -o sig "data$n"
     ok "openssl verifies kx sign $alg $n" openssl dgst -$alg -verify pub.pem -signature sig "data$n"
@@ -125,13 +160,13 @@ for alg in md5 sha1 ripemd160; do
 done
 # Verification takes the digest named in the signature, the standard SHA-1 and RIPEMD-160 identifiers
 # among them.
-for alg in md5 sha1 ripemd160; do
+for alg in md5 sha1 ripemd160 sha224 sha256 sha384 sha512; do
   for n in 0 1 1000; do
     openssl dgst -$alg -sign key.pem -out sig "data$n"
     ok "kx verifies openssl $alg $n" "$KX" verify -k pub.pem -s sig "data$n"
   done
 done
-for alg in md2 md4 md5 sha1 ripemd160; do
+for alg in md2 md4 md5 sha1 ripemd160 sha224 sha256 sha384 sha512; do
   "$KX" sign -a $alg -k key.pem -o sig data1000
   ok "kx verifies kx sign $alg" "$KX" verify -k pub.pem -s sig data1000
 done
@@ -155,6 +190,17 @@ ok "openssl verifies the SHA-1 certificate" openssl verify -CAfile cert1.pem cer
 openssl req -x509 -sha1 -key key.pem -subj /CN=openssl -days 30 -out ossl_cert.pem 2>/dev/null
 ok "kx verifies openssl's SHA-1 certificate" "$KX" x509 -i ossl_cert.pem --verify -n
 ok "kx verifies openssl's SHA-1 certificate with the key" "$KX" x509 -i ossl_cert.pem --verify -k pub.pem -n
+# Each SHA-2 digest: OpenSSL names and verifies the kit's certificate, the kit verifies OpenSSL's.
+for alg in sha224 sha256 sha384 sha512; do
+  ok "x509 --new -a $alg" "$KX" x509 --new -k key.pem -a $alg --subject 2.5.4.3=kx -o cert2.pem
+  checks=$((checks + 1))
+  openssl x509 -in cert2.pem -noout -text | grep -q "Signature Algorithm: ${alg}WithRSAEncryption" ||
+    fail "x509 --new -a $alg names another algorithm"
+  ok "openssl verifies the $alg certificate" openssl verify -CAfile cert2.pem cert2.pem
+  ok "kx verifies its $alg certificate" "$KX" x509 -i cert2.pem --verify -n
+  openssl req -x509 -$alg -key key.pem -subj /CN=openssl -days 30 -out ossl_cert.pem 2>/dev/null
+  ok "kx verifies openssl's $alg certificate" "$KX" x509 -i ossl_cert.pem --verify -k pub.pem -n
+done
 "$KX" x509 -i cert.pem >fields.txt
 checks=$((checks + 1)); grep -q "2.5.4.3=kx" fields.txt && grep -q "Serial number: 7F" fields.txt || fail "x509 fields"
 
@@ -215,6 +261,8 @@ bad "missing file" nofile out.bin "$KX" enc -c des -K 0011223344556677 -o out.bi
 bad "missing digest input" nofile - "$KX" dgst nofile
 bad "wrong key size" key out.bin "$KX" enc -c des -K 00112233 -o out.bin data8
 bad "non-hex key" key out.bin "$KX" enc -c cast -K 00zz -o out.bin data8
+bad "AES key of 20 bytes" key out.bin "$KX" enc -c aes -K "$(printf '%040d' 0)" -o out.bin data16
+bad "partial AES block in ECB" data8 out.bin "$KX" enc -c aes -m ecb -K "$(printf '%032d' 0)" -o out.bin data8
 bad "truncated ciphertext" short out.bin "$KX" dec -c 3des -K "$(printf '%048d' 0)" -o out.bin short
 bad "bad DES stage sequence" EDX out.bin "$KX" enc -c mdes --mask EDX -K "$(printf '%048d' 0)" -o out.bin data8
 bad "corrupted PEM" corrupt.pem out.pem "$KX" rsa -i corrupt.pem -o out.pem
