@@ -10,17 +10,19 @@
 //   Decrypt(ExtKey, Block)
 //   CBCEncrypt(ExtKey, Data, Count, Register)   optional: the primitive's own chained CBC loop
 //   CBCDecrypt(ExtKey, Data, Count, Register)   optional: the same for decryption
-//   ECBEncrypt(ExtKey, Data, Count),  optional: runs of independent blocks, which the primitive
-//   ECBDecrypt(ExtKey, Data, Count)   may keep in flight together
+//   ECBEncrypt(ExtKey, In, Out, Count),  optional: runs of independent blocks from In to Out (In
+//   ECBDecrypt(ExtKey, In, Out, Count)   itself or apart), which the primitive may keep in flight
+//                                        together
 //   KeySetup(Key, ExtKey) or KeySetup(Key, int32_t KeyByteLen, ExtKey)
 //                                    only for TBlockCipherComponent: a schedule that needs nothing
 //                                    but the key
 //
-// Speed: the frame reaches a block through one virtual call, as it would for a hand-written
-// component; the traits' functions are called directly behind it.
+// Speed: the frame reaches a run of blocks through one virtual call; the traits' functions are
+// called directly behind it, block by block where the primitive has no run of its own.
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <type_traits>
 
 #include "KXSymmCryptography.h"
@@ -58,11 +60,17 @@ protected:
         else
             TKX_SymmCryptography::CBCDecryptBlocks(Data, Count, Register);
     }
-    void ECBBlocks(uint8_t* Data, uint32_t Count, bool Encrypting) override {
-        if constexpr (requires { Cipher::ECBEncrypt; })
-            (Encrypting ? Cipher::ECBEncrypt : Cipher::ECBDecrypt)(FExtKey.data(), Data, Count);
-        else
-            TKX_SymmCryptography::ECBBlocks(Data, Count, Encrypting);
+    void ECBBlocks(const uint8_t* In, uint8_t* Out, uint32_t Count, bool Encrypting) override {
+        void* key = FExtKey.data();
+        if constexpr (requires { Cipher::ECBEncrypt; }) {
+            (Encrypting ? Cipher::ECBEncrypt : Cipher::ECBDecrypt)(key, In, Out, Count);
+        } else {
+            const auto block = Encrypting ? Cipher::Encrypt : Cipher::Decrypt;
+            for (const uint32_t B = FBlockByteLen; Count != 0; --Count, In += B, Out += B) {
+                if (Out != In) std::memcpy(Out, In, B);
+                block(key, Out);
+            }
+        }
     }
 };
 
