@@ -33,14 +33,14 @@ TAtomicFileStream::TAtomicFileStream(const String& TargetName, bool OwnerOnly)
     : TAtomicFileStream(TargetName, CreateTemp(TargetName, OwnerOnly)) {}
 
 TAtomicFileStream::TAtomicFileStream(const String& TargetName, TTemp Temp)
-    : TFileStream(Temp.Name, TAdoptHandle{Temp.Handle}), FTargetName(TargetName) {}
+    : TFileStream(Temp.Name, TAdoptHandle{Temp.Handle}), FTargetName(TargetName), FWriteLimit(tWriteLimit) {}
 
 TAtomicFileStream::~TAtomicFileStream() {
     if (!FCommitted) ::unlink(GetTempName().c_str());
 }
 
 int32_t TAtomicFileStream::Write(const void* Buffer, int32_t Count) {
-    if (tWriteLimit >= 0) Count = static_cast<int32_t>(std::clamp<int64_t>(tWriteLimit - FWritten, 0, Count));
+    if (FWriteLimit >= 0) Count = static_cast<int32_t>(std::clamp<int64_t>(FWriteLimit - FWritten, 0, Count));
     const int32_t done = TFileStream::Write(Buffer, Count);
     FWritten += done;
     return done;

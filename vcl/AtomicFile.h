@@ -24,8 +24,9 @@ public:
     void Commit();
     const String& GetTempName() const { return GetFileName(); }
 
-    // Test seam: on this thread, every atomic file written from now on refuses to take more than
-    // Bytes bytes, as a full disk would (negative: no limit, the default).
+    // Test seam: every atomic file this thread creates from now on refuses to take more than Bytes
+    // bytes, as a full disk would (negative: no limit, the default). The limit goes with the file,
+    // so it holds for writes from any thread.
     static void SetWriteLimitForTesting(int64_t Bytes);
 
 private:
@@ -37,6 +38,7 @@ private:
     TAtomicFileStream(const String& TargetName, TTemp Temp);
 
     String FTargetName;
+    int64_t FWriteLimit;
     int64_t FWritten = 0;
     bool FCommitted = false;
 };
