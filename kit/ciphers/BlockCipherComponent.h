@@ -36,7 +36,7 @@ class TBlockCipherAdapter : public TKX_SymmCryptography {
 public:
     explicit TBlockCipherAdapter(TComponent* AOwner) : TKX_SymmCryptography(AOwner) {
         GetAbout()->SetProductName(Cipher::ProductName);
-        if constexpr (requires { Cipher::BlockByteLen; }) FBlockByteLen = Cipher::BlockByteLen;
+        FBlockByteLen = BlockByteLen;
     }
 
     uint32_t GetKeyMinByteLen() override { return Cipher::MinKeyByteLen; }
@@ -44,6 +44,11 @@ public:
     uint32_t CalcExtKeyByteLen() override { return sizeof(typename Cipher::ExtendedKey); }
 
 protected:
+    static constexpr uint32_t BlockByteLen = [] {
+        if constexpr (requires { Cipher::BlockByteLen; }) return Cipher::BlockByteLen;
+        return 8u;
+    }();
+
     void BlockEncrypt(void* Block) override { Cipher::Encrypt(FExtKey.data(), Block); }
     void BlockDecrypt(void* Block) override { Cipher::Decrypt(FExtKey.data(), Block); }
 
@@ -66,8 +71,8 @@ protected:
             (Encrypting ? Cipher::ECBEncrypt : Cipher::ECBDecrypt)(key, In, Out, Count);
         } else {
             const auto block = Encrypting ? Cipher::Encrypt : Cipher::Decrypt;
-            for (const uint32_t B = FBlockByteLen; Count != 0; --Count, In += B, Out += B) {
-                if (Out != In) std::memcpy(Out, In, B);
+            for (; Count != 0; --Count, In += BlockByteLen, Out += BlockByteLen) {
+                if (Out != In) std::memcpy(Out, In, BlockByteLen);  // a fixed size: one move, no call
                 block(key, Out);
             }
         }
@@ -81,6 +86,8 @@ public:
     using TBlockCipherAdapter<Cipher>::TBlockCipherAdapter;
 
 protected:
+    // Setting the key expanded it, and nothing else enters the schedule.
+    void RestartKey() override {}
     void DoExpandKey() override {
         const uint8_t* key = this->FUserKey.data();
         uint8_t* extKey = this->FExtKey.data();

@@ -186,7 +186,7 @@ void TKX_SymmCryptography::DoDecrypt(void* Data, uint32_t Size) { RunWhole(Data,
 // The feedback register starts from the stored vector on every operation: a shorter vector is
 // filled with zeros to a whole block, a longer one gives its first block.
 void TKX_SymmCryptography::StartPieces(bool) {
-    DoExpandKey();
+    RestartKey();
     FRegister.assign(FBlockByteLen, 0);
     if (FInitVectorByteLen != 0)
         std::memcpy(FRegister.data(), FInitVector.data(), std::min(FBlockByteLen, FInitVectorByteLen));
@@ -202,10 +202,10 @@ void TKX_SymmCryptography::DoPieceTo(const uint8_t* In, uint8_t* Out, uint32_t S
     if (FCipherMode == cmECB && !BlocksWatched(Encrypting)) {
         const uint32_t whole = Size / FBlockByteLen * FBlockByteLen;
         ECBBlocks(In, Out, Size / FBlockByteLen, Encrypting);
-        std::memcpy(Out + whole, In + whole, Size - whole);  // the trailing partial block stays as it was
+        std::memmove(Out + whole, In + whole, Size - whole);  // the trailing partial block stays as it was
         return;
     }
-    std::memcpy(Out, In, Size);
+    std::memmove(Out, In, Size);  // the caller may have handed over the result stream's own memory
     DoPiece(Out, Size, 0, Encrypting, nullptr);
 }
 

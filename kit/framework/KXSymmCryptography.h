@@ -109,6 +109,10 @@ protected:
     virtual void ECBBlocks(const uint8_t* In, uint8_t* Out, uint32_t Count, bool Encrypting);
     virtual void CBCDecryptBlocks(uint8_t* Data, uint32_t Count, uint8_t* Register);
     virtual void DoExpandKey() = 0;
+    // Run by every operation before its first piece. The frame expands the key again, for
+    // schedules that read properties stored since (SAFER's schedule choice) and key streams that
+    // start afresh; a cipher whose schedule needs the key alone, expanded when it was set, skips it.
+    virtual void RestartKey() { DoExpandKey(); }
 
     // Sets a property the expanded key depends on; a key that is set (an empty one is a key too) is
     // expanded again at once.
