@@ -58,6 +58,9 @@ const ScratchFiles& Files() {
     return files;
 }
 
+// The input is written before the first timed pass of a row that reads it, not during it.
+void MakeFiles(const benchmark::State&) { Files(); }
+
 void RegisterBlowfishCBC() {
     const std::string algorithm = "Blowfish-CBC-1GiB-file";
     auto owner = std::make_shared<vcl::TComponent>(nullptr);
@@ -67,7 +70,7 @@ void RegisterBlowfishCBC() {
     cipher->SetCipherMode(kx::cmCBC);
     kxbench::RegisterThroughput(algorithm, "kit", kFileSize, [owner, cipher] {
         cipher->EncryptFile(Files().input, Files().output);
-    }, kxbench::Clock::Wall);
+    }, kxbench::Clock::Wall)->Setup(MakeFiles);
     auto extKey = std::make_shared<kx::BFExtendedKey>();
     kx::BFKeySetup(Key().data(), static_cast<int32_t>(Key().size()), extKey.get());
     auto buffer = std::make_shared<Bytes>(Piece());
@@ -85,7 +88,7 @@ void RegisterSHA1() {
     kxbench::RegisterThroughput(algorithm, "kit", kFileSize, [owner, digest] {
         digest->CalcDigestOfFile(Files().input);
         benchmark::DoNotOptimize(digest->GetDigest());
-    });
+    })->Setup(MakeFiles);
     kxbench::RegisterThroughput(algorithm, "primitive", kFileSize, [] {
         auto context = kx::NewDigestContextSHA1();
         for (size_t i = 0; i < kPieces; ++i) context->Update(Piece().data(), Piece().size());
