@@ -27,13 +27,21 @@ inline std::vector<uint8_t> RandomBytes(size_t size, uint32_t seed) {
 
 constexpr size_t MiB = 1 << 20;
 
+// How a row is timed: by the CPU time of the thread that runs it, or, where the work spans threads,
+// by the time the caller waits (wall time), which bench/compare then reads for the row.
+enum class Clock { Cpu, Wall };
+
 // Registers a benchmark of a buffer transformation; the callable runs one pass over the buffer.
+// Returns the benchmark, for settings of its own (a Setup that runs outside the timing).
 template <class Pass>
-void RegisterThroughput(const std::string& algorithm, const std::string& implementation, size_t size, Pass pass) {
-    benchmark::RegisterBenchmark(Name(algorithm, implementation).c_str(), [pass, size](benchmark::State& state) mutable {
+benchmark::internal::Benchmark* RegisterThroughput(const std::string& algorithm, const std::string& implementation, size_t size, Pass pass,
+                        Clock clock = Clock::Cpu) {
+    auto* b = benchmark::RegisterBenchmark(Name(algorithm, implementation).c_str(), [pass, size](benchmark::State& state) mutable {
         for (auto _ : state) pass();
         state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(size));
     });
+    if (clock == Clock::Wall) b->UseRealTime();
+    return b;
 }
 
 // Registers a benchmark that times one operation per iteration.

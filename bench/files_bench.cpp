@@ -3,6 +3,8 @@
 // steps, the output file and its rename cost over the bare algorithm. The primitive runs over a
 // 1 MiB buffer 1024 times, carrying the chaining block / the running digest across the passes, so
 // that both sides process 1 GiB per iteration and bench/compare can set their times side by side.
+// The encryption writes its output on a second thread, so its rows are timed by the wall clock,
+// the time the caller waits, on both sides; the digest's work is all on one thread, in CPU time.
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -56,6 +58,9 @@ const ScratchFiles& Files() {
     return files;
 }
 
+// The input is written before the first timed pass of a row that reads it, not during it.
+void MakeFiles(const benchmark::State&) { Files(); }
+
 void RegisterBlowfishCBC() {
     const std::string algorithm = "Blowfish-CBC-1GiB-file";
     auto owner = std::make_shared<vcl::TComponent>(nullptr);
@@ -65,7 +70,7 @@ void RegisterBlowfishCBC() {
     cipher->SetCipherMode(kx::cmCBC);
     kxbench::RegisterThroughput(algorithm, "kit", kFileSize, [owner, cipher] {
         cipher->EncryptFile(Files().input, Files().output);
-    });
+    }, kxbench::Clock::Wall)->Setup(MakeFiles);
     auto extKey = std::make_shared<kx::BFExtendedKey>();
     kx::BFKeySetup(Key().data(), static_cast<int32_t>(Key().size()), extKey.get());
     auto buffer = std::make_shared<Bytes>(Piece());
@@ -73,7 +78,7 @@ void RegisterBlowfishCBC() {
         uint8_t vector[8] = {};
         for (size_t i = 0; i < kPieces; ++i)
             kx::BFCBCEncrypt(extKey.get(), buffer->data(), static_cast<uint32_t>(buffer->size() / 8), vector);
-    });
+    }, kxbench::Clock::Wall);
 }
 
 void RegisterSHA1() {
@@ -83,7 +88,7 @@ void RegisterSHA1() {
     kxbench::RegisterThroughput(algorithm, "kit", kFileSize, [owner, digest] {
         digest->CalcDigestOfFile(Files().input);
         benchmark::DoNotOptimize(digest->GetDigest());
-    });
+    })->Setup(MakeFiles);
     kxbench::RegisterThroughput(algorithm, "primitive", kFileSize, [] {
         auto context = kx::NewDigestContextSHA1();
         for (size_t i = 0; i < kPieces; ++i) context->Update(Piece().data(), Piece().size());

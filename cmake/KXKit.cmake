@@ -11,6 +11,9 @@ function(kx_add_kit_library Target Root)
     list(APPEND sources ${dir_sources})
   endforeach()
   add_library(${Target} STATIC ${sources})
+  # File output is written behind the caller by a thread of its own.
+  find_package(Threads REQUIRED)
+  target_link_libraries(${Target} PUBLIC Threads::Threads)
   # Position-independent, so that the design-time package (a shared library) can take it in.
   set_target_properties(${Target} PROPERTIES POSITION_INDEPENDENT_CODE ON)
   foreach(dir ${KX_UNIT_DIRS})

@@ -33,16 +33,22 @@ TAtomicFileStream::TAtomicFileStream(const String& TargetName, bool OwnerOnly)
     : TAtomicFileStream(TargetName, CreateTemp(TargetName, OwnerOnly)) {}
 
 TAtomicFileStream::TAtomicFileStream(const String& TargetName, TTemp Temp)
-    : TFileStream(Temp.Name, TAdoptHandle{Temp.Handle}), FTargetName(TargetName) {}
+    : TFileStream(Temp.Name, TAdoptHandle{Temp.Handle}), FTargetName(TargetName), FWriteLimit(tWriteLimit) {}
 
 TAtomicFileStream::~TAtomicFileStream() {
     if (!FCommitted) ::unlink(GetTempName().c_str());
 }
 
 int32_t TAtomicFileStream::Write(const void* Buffer, int32_t Count) {
-    if (tWriteLimit >= 0) Count = static_cast<int32_t>(std::clamp<int64_t>(tWriteLimit - FWritten, 0, Count));
+    if (FWriteLimit >= 0) Count = static_cast<int32_t>(std::clamp<int64_t>(FWriteLimit - FWritten, 0, Count));
     const int32_t done = TFileStream::Write(Buffer, Count);
     FWritten += done;
+    // Commit's fsync would otherwise find the whole file still in memory and wait for all of it:
+    // the disk starts on each stretch as soon as it is written, without waiting for it here.
+    if (FWritten - FFlushStarted >= FlushStride) {
+        ::sync_file_range(GetHandle(), FFlushStarted, FWritten - FFlushStarted, SYNC_FILE_RANGE_WRITE);
+        FFlushStarted = FWritten;
+    }
     return done;
 }
 

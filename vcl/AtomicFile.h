@@ -13,6 +13,8 @@ namespace vcl {
 // and nothing is left behind. The target may be the very file the caller is still reading: it is
 // only replaced by Commit. Raises EFCreateError, with the target's name, when the folder refuses
 // the temporary file; Commit raises EWriteError when the data cannot be made durable or renamed.
+// The disk starts on the data every few MiB as it is written, so that Commit's flush waits for the
+// last stretch rather than the whole file.
 // The result gets an ordinary new file's rights under the umask, or owner-only rights (0600) when
 // OwnerOnly: a key file is never readable by others, not even between creation and Commit.
 class TAtomicFileStream : public TFileStream {
@@ -24,8 +26,9 @@ public:
     void Commit();
     const String& GetTempName() const { return GetFileName(); }
 
-    // Test seam: on this thread, every atomic file written from now on refuses to take more than
-    // Bytes bytes, as a full disk would (negative: no limit, the default).
+    // Test seam: every atomic file this thread creates from now on refuses to take more than Bytes
+    // bytes, as a full disk would (negative: no limit, the default). The limit goes with the file,
+    // so it holds for writes from any thread.
     static void SetWriteLimitForTesting(int64_t Bytes);
 
 private:
@@ -36,8 +39,11 @@ private:
     static TTemp CreateTemp(const String& TargetName, bool OwnerOnly);
     TAtomicFileStream(const String& TargetName, TTemp Temp);
 
+    static constexpr int64_t FlushStride = int64_t{4} << 20;
     String FTargetName;
+    int64_t FWriteLimit;
     int64_t FWritten = 0;
+    int64_t FFlushStarted = 0;  // writing back to disk has been started below this offset
     bool FCommitted = false;
 };
 

@@ -27,6 +27,7 @@ const detail::TAESPath& Path() { return *Selected().load(std::memory_order_relax
 
 const AESExtendedKey& Key(const void* ExtKey) { return *static_cast<const AESExtendedKey*>(ExtKey); }
 uint8_t* Bytes(void* Data) { return static_cast<uint8_t*>(Data); }
+const uint8_t* Bytes(const void* Data) { return static_cast<const uint8_t*>(Data); }
 
 }  // namespace
 
@@ -61,15 +62,18 @@ bool AESKeySetup(const void* Key, int32_t KeyByteLen, void* ExtKey) {
     return true;
 }
 
-void AESBlockEncrypt(const void* ExtKey, void* Block) { Path().Encrypt(Key(ExtKey), Bytes(Block), 1); }
-void AESBlockDecrypt(const void* ExtKey, void* Block) { Path().Decrypt(Key(ExtKey), Bytes(Block), 1); }
+void AESBlockEncrypt(const void* ExtKey, void* Block) { AESECBEncrypt(ExtKey, Block, Block, 1); }
+void AESBlockDecrypt(const void* ExtKey, void* Block) { AESECBDecrypt(ExtKey, Block, Block, 1); }
 
-void AESECBEncrypt(const void* ExtKey, void* Data, uint32_t BlockCount) {
-    Path().Encrypt(Key(ExtKey), Bytes(Data), BlockCount);
+void AESECBEncrypt(const void* ExtKey, void* Data, uint32_t BlockCount) { AESECBEncrypt(ExtKey, Data, Data, BlockCount); }
+void AESECBDecrypt(const void* ExtKey, void* Data, uint32_t BlockCount) { AESECBDecrypt(ExtKey, Data, Data, BlockCount); }
+
+void AESECBEncrypt(const void* ExtKey, const void* In, void* Out, uint32_t BlockCount) {
+    Path().Encrypt(Key(ExtKey), Bytes(In), Bytes(Out), BlockCount);
 }
 
-void AESECBDecrypt(const void* ExtKey, void* Data, uint32_t BlockCount) {
-    Path().Decrypt(Key(ExtKey), Bytes(Data), BlockCount);
+void AESECBDecrypt(const void* ExtKey, const void* In, void* Out, uint32_t BlockCount) {
+    Path().Decrypt(Key(ExtKey), Bytes(In), Bytes(Out), BlockCount);
 }
 
 void AESCBCEncrypt(const void* ExtKey, void* Data, uint32_t BlockCount, void* Vector) {

@@ -40,6 +40,10 @@ void AESBlockDecrypt(const void* ExtKey, void* Block);
 // BlockCount independent blocks in place; the instruction path keeps several in flight at once.
 void AESECBEncrypt(const void* ExtKey, void* Data, uint32_t BlockCount);
 void AESECBDecrypt(const void* ExtKey, void* Data, uint32_t BlockCount);
+// The same from In to Out, which is In itself or a buffer that does not overlap it: a caller that
+// wants the result elsewhere needs no copy first.
+void AESECBEncrypt(const void* ExtKey, const void* In, void* Out, uint32_t BlockCount);
+void AESECBDecrypt(const void* ExtKey, const void* In, void* Out, uint32_t BlockCount);
 
 // CBC over BlockCount whole blocks in place: Vector holds the 16-byte chaining value on entry and
 // the last ciphertext block on return, so calls over consecutive runs chain on.

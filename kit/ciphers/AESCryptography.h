@@ -19,8 +19,12 @@ struct AESCipher {
     static constexpr auto KeySetup = AESKeySetup;
     static constexpr auto Encrypt = AESBlockEncrypt;
     static constexpr auto Decrypt = AESBlockDecrypt;
-    static constexpr auto ECBEncrypt = AESECBEncrypt;
-    static constexpr auto ECBDecrypt = AESECBDecrypt;
+    static void ECBEncrypt(const void* ExtKey, const uint8_t* In, uint8_t* Out, uint32_t Count) {
+        AESECBEncrypt(ExtKey, In, Out, Count);
+    }
+    static void ECBDecrypt(const void* ExtKey, const uint8_t* In, uint8_t* Out, uint32_t Count) {
+        AESECBDecrypt(ExtKey, In, Out, Count);
+    }
     static constexpr auto CBCEncrypt = AESCBCEncrypt;
     static constexpr auto CBCDecrypt = AESCBCDecrypt;
 };

@@ -52,18 +52,19 @@ KX_AES_TARGET inline void CipherLanes(const TRoundKeys<Rounds>& keys, __m128i (&
 
 // Count independent blocks: eight at a time, then one at a time.
 template <int Rounds, bool Encrypting>
-KX_AES_TARGET void RunBlocks(const AESExtendedKey& key, uint8_t* data, size_t count) {
+KX_AES_TARGET void RunBlocks(const AESExtendedKey& key, const uint8_t* in, uint8_t* out, size_t count) {
     const TRoundKeys<Rounds> keys(Encrypting ? key.Encrypt : key.Decrypt);
-    for (; count >= kLanes; count -= kLanes, data += kLanes * AESBlockByteLen) {
+    constexpr size_t step = kLanes * AESBlockByteLen;
+    for (; count >= kLanes; count -= kLanes, in += step, out += step) {
         __m128i b[kLanes];
-        for (size_t j = 0; j < kLanes; ++j) b[j] = LoadBlock(data + j * AESBlockByteLen);
+        for (size_t j = 0; j < kLanes; ++j) b[j] = LoadBlock(in + j * AESBlockByteLen);
         CipherLanes<Encrypting>(keys, b);
-        for (size_t j = 0; j < kLanes; ++j) StoreBlock(data + j * AESBlockByteLen, b[j]);
+        for (size_t j = 0; j < kLanes; ++j) StoreBlock(out + j * AESBlockByteLen, b[j]);
     }
-    for (; count != 0; --count, data += AESBlockByteLen) {
-        __m128i b[1] = {LoadBlock(data)};
+    for (; count != 0; --count, in += AESBlockByteLen, out += AESBlockByteLen) {
+        __m128i b[1] = {LoadBlock(in)};
         CipherLanes<Encrypting>(keys, b);
-        StoreBlock(data, b[0]);
+        StoreBlock(out, b[0]);
     }
 }
 
@@ -125,8 +126,8 @@ template <bool Encrypting>
 struct TBlocks {
     template <int Rounds>
     struct Run {
-        static void Call(const AESExtendedKey& key, uint8_t* data, size_t count) {
-            RunBlocks<Rounds, Encrypting>(key, data, count);
+        static void Call(const AESExtendedKey& key, const uint8_t* in, uint8_t* out, size_t count) {
+            RunBlocks<Rounds, Encrypting>(key, in, out, count);
         }
     };
 };
@@ -145,8 +146,12 @@ struct TCBCDecrypt {
     }
 };
 
-void Encrypt(const AESExtendedKey& key, uint8_t* data, size_t count) { ByRounds<TBlocks<true>::Run>(key, data, count); }
-void Decrypt(const AESExtendedKey& key, uint8_t* data, size_t count) { ByRounds<TBlocks<false>::Run>(key, data, count); }
+void Encrypt(const AESExtendedKey& key, const uint8_t* in, uint8_t* out, size_t count) {
+    ByRounds<TBlocks<true>::Run>(key, in, out, count);
+}
+void Decrypt(const AESExtendedKey& key, const uint8_t* in, uint8_t* out, size_t count) {
+    ByRounds<TBlocks<false>::Run>(key, in, out, count);
+}
 void CBCEncrypt(const AESExtendedKey& key, uint8_t* data, size_t count, uint8_t* vector) {
     ByRounds<TCBCEncrypt>(key, data, count, vector);
 }

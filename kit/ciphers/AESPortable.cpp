@@ -95,8 +95,8 @@ inline void Both(TState& s) {
     s.w[1] = Map(s.w[1]);
 }
 
-void EncryptBlock(const AESExtendedKey& key, uint8_t* block) {
-    TState s = Load(block);
+void EncryptBlock(const AESExtendedKey& key, const uint8_t* in, uint8_t* out) {
+    TState s = Load(in);
     AddRoundKey(s, key.Encrypt[0]);
     for (uint32_t round = 1; round <= key.Rounds; ++round) {
         Both<SubBytes>(s);
@@ -104,12 +104,12 @@ void EncryptBlock(const AESExtendedKey& key, uint8_t* block) {
         if (round != key.Rounds) Both<MixColumns>(s);
         AddRoundKey(s, key.Encrypt[round]);
     }
-    Store(block, s);
+    Store(out, s);
 }
 
 // The equivalent inverse cipher, the order the decryption round keys are made for.
-void DecryptBlock(const AESExtendedKey& key, uint8_t* block) {
-    TState s = Load(block);
+void DecryptBlock(const AESExtendedKey& key, const uint8_t* in, uint8_t* out) {
+    TState s = Load(in);
     AddRoundKey(s, key.Decrypt[0]);
     for (uint32_t round = 1; round <= key.Rounds; ++round) {
         Both<InvSubBytes>(s);
@@ -117,21 +117,21 @@ void DecryptBlock(const AESExtendedKey& key, uint8_t* block) {
         if (round != key.Rounds) Both<InvMixColumns>(s);
         AddRoundKey(s, key.Decrypt[round]);
     }
-    Store(block, s);
+    Store(out, s);
 }
 
-void Encrypt(const AESExtendedKey& key, uint8_t* data, size_t count) {
-    for (; count != 0; --count, data += AESBlockByteLen) EncryptBlock(key, data);
+void Encrypt(const AESExtendedKey& key, const uint8_t* in, uint8_t* out, size_t count) {
+    for (; count != 0; --count, in += AESBlockByteLen, out += AESBlockByteLen) EncryptBlock(key, in, out);
 }
 
-void Decrypt(const AESExtendedKey& key, uint8_t* data, size_t count) {
-    for (; count != 0; --count, data += AESBlockByteLen) DecryptBlock(key, data);
+void Decrypt(const AESExtendedKey& key, const uint8_t* in, uint8_t* out, size_t count) {
+    for (; count != 0; --count, in += AESBlockByteLen, out += AESBlockByteLen) DecryptBlock(key, in, out);
 }
 
 void CBCEncrypt(const AESExtendedKey& key, uint8_t* data, size_t count, uint8_t* vector) {
     for (; count != 0; --count, data += AESBlockByteLen) {
         for (uint32_t i = 0; i < AESBlockByteLen; ++i) vector[i] ^= data[i];
-        EncryptBlock(key, vector);
+        EncryptBlock(key, vector, vector);
         std::memcpy(data, vector, AESBlockByteLen);
     }
 }
@@ -140,7 +140,7 @@ void CBCDecrypt(const AESExtendedKey& key, uint8_t* data, size_t count, uint8_t*
     uint8_t cipher[AESBlockByteLen];
     for (; count != 0; --count, data += AESBlockByteLen) {
         std::memcpy(cipher, data, AESBlockByteLen);
-        DecryptBlock(key, data);
+        DecryptBlock(key, data, data);
         for (uint32_t i = 0; i < AESBlockByteLen; ++i) data[i] ^= vector[i];
         std::memcpy(vector, cipher, AESBlockByteLen);
     }

@@ -10,17 +10,19 @@
 //   Decrypt(ExtKey, Block)
 //   CBCEncrypt(ExtKey, Data, Count, Register)   optional: the primitive's own chained CBC loop
 //   CBCDecrypt(ExtKey, Data, Count, Register)   optional: the same for decryption
-//   ECBEncrypt(ExtKey, Data, Count),  optional: runs of independent blocks, which the primitive
-//   ECBDecrypt(ExtKey, Data, Count)   may keep in flight together
+//   ECBEncrypt(ExtKey, In, Out, Count),  optional: runs of independent blocks from In to Out (In
+//   ECBDecrypt(ExtKey, In, Out, Count)   itself or apart), which the primitive may keep in flight
+//                                        together
 //   KeySetup(Key, ExtKey) or KeySetup(Key, int32_t KeyByteLen, ExtKey)
 //                                    only for TBlockCipherComponent: a schedule that needs nothing
 //                                    but the key
 //
-// Speed: the frame reaches a block through one virtual call, as it would for a hand-written
-// component; the traits' functions are called directly behind it.
+// Speed: the frame reaches a run of blocks through one virtual call; the traits' functions are
+// called directly behind it, block by block where the primitive has no run of its own.
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <type_traits>
 
 #include "KXSymmCryptography.h"
@@ -34,7 +36,7 @@ class TBlockCipherAdapter : public TKX_SymmCryptography {
 public:
     explicit TBlockCipherAdapter(TComponent* AOwner) : TKX_SymmCryptography(AOwner) {
         GetAbout()->SetProductName(Cipher::ProductName);
-        if constexpr (requires { Cipher::BlockByteLen; }) FBlockByteLen = Cipher::BlockByteLen;
+        FBlockByteLen = BlockByteLen;
     }
 
     uint32_t GetKeyMinByteLen() override { return Cipher::MinKeyByteLen; }
@@ -42,6 +44,11 @@ public:
     uint32_t CalcExtKeyByteLen() override { return sizeof(typename Cipher::ExtendedKey); }
 
 protected:
+    static constexpr uint32_t BlockByteLen = [] {
+        if constexpr (requires { Cipher::BlockByteLen; }) return Cipher::BlockByteLen;
+        return 8u;
+    }();
+
     void BlockEncrypt(void* Block) override { Cipher::Encrypt(FExtKey.data(), Block); }
     void BlockDecrypt(void* Block) override { Cipher::Decrypt(FExtKey.data(), Block); }
 
@@ -58,11 +65,17 @@ protected:
         else
             TKX_SymmCryptography::CBCDecryptBlocks(Data, Count, Register);
     }
-    void ECBBlocks(uint8_t* Data, uint32_t Count, bool Encrypting) override {
-        if constexpr (requires { Cipher::ECBEncrypt; })
-            (Encrypting ? Cipher::ECBEncrypt : Cipher::ECBDecrypt)(FExtKey.data(), Data, Count);
-        else
-            TKX_SymmCryptography::ECBBlocks(Data, Count, Encrypting);
+    void ECBBlocks(const uint8_t* In, uint8_t* Out, uint32_t Count, bool Encrypting) override {
+        void* key = FExtKey.data();
+        if constexpr (requires { Cipher::ECBEncrypt; }) {
+            (Encrypting ? Cipher::ECBEncrypt : Cipher::ECBDecrypt)(key, In, Out, Count);
+        } else {
+            const auto block = Encrypting ? Cipher::Encrypt : Cipher::Decrypt;
+            for (; Count != 0; --Count, In += BlockByteLen, Out += BlockByteLen) {
+                if (Out != In) std::memcpy(Out, In, BlockByteLen);  // a fixed size: one move, no call
+                block(key, Out);
+            }
+        }
     }
 };
 
@@ -73,6 +86,8 @@ public:
     using TBlockCipherAdapter<Cipher>::TBlockCipherAdapter;
 
 protected:
+    // Setting the key expanded it, and nothing else enters the schedule.
+    void RestartKey() override {}
     void DoExpandKey() override {
         const uint8_t* key = this->FUserKey.data();
         uint8_t* extKey = this->FExtKey.data();

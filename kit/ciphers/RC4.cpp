@@ -23,10 +23,13 @@ void RC4KeySetup(const void* Key, int32_t KeyByteLen, void* State) {
     state.J = 0;
 }
 
-void RC4BlockCipher(void* State, void* Buffer, int32_t ByteCount) {
+void RC4BlockCipher(void* State, void* Buffer, int32_t ByteCount) { RC4BlockCipher(State, Buffer, Buffer, ByteCount); }
+
+void RC4BlockCipher(void* State, const void* In, void* Out, int32_t ByteCount) {
     RC4ExtendedKey& state = *static_cast<RC4ExtendedKey*>(State);
     uint32_t* s = state.S;
-    uint8_t* bytes = static_cast<uint8_t*>(Buffer);
+    const uint8_t* in = static_cast<const uint8_t*>(In);
+    uint8_t* out = static_cast<uint8_t*>(Out);
     // Masking keeps every index inside S even if the caller's state words hold stray values.
     uint32_t i = state.I & 0xFF, j = state.J & 0xFF;
     // One step of the generator on the slot S[i] that i has just moved to.
@@ -45,7 +48,7 @@ void RC4BlockCipher(void* State, void* Buffer, int32_t ByteCount) {
     int32_t n = 0;
     // Single bytes until i + 1 is a multiple of eight: from there every run of eight steps takes
     // S[i + 1..i + 8] inside S without wrapping, at fixed offsets from one base and with no masking.
-    for (; n < ByteCount && ((i + 1) & 7) != 0; ++n) bytes[n] ^= nextByte();
+    for (; n < ByteCount && ((i + 1) & 7) != 0; ++n) out[n] = in[n] ^ nextByte();
     // The eight key-stream bytes of a run are gathered into one word, first byte lowest, so the
     // data is read and written a word at a time.
     for (; n + 8 <= ByteCount; n += 8) {
@@ -54,10 +57,10 @@ void RC4BlockCipher(void* State, void* Buffer, int32_t ByteCount) {
 #pragma GCC unroll 8
         for (int k = 0; k < 8; ++k) stream |= uint64_t{step(base[k])} << (8 * k);
         i = (i + 8) & 0xFF;
-        const uint64_t data = LoadWord<TByteOrder::LittleEndian, uint64_t>(bytes + n);
-        StoreWord<TByteOrder::LittleEndian>(bytes + n, data ^ stream);
+        const uint64_t data = LoadWord<TByteOrder::LittleEndian, uint64_t>(in + n);
+        StoreWord<TByteOrder::LittleEndian>(out + n, data ^ stream);
     }
-    for (; n < ByteCount; ++n) bytes[n] ^= nextByte();
+    for (; n < ByteCount; ++n) out[n] = in[n] ^ nextByte();
     state.I = i;
     state.J = j;
 }

@@ -25,5 +25,7 @@ void RC4KeySetup(const void* Key, int32_t KeyByteLen, void* State);
 // XORs the next ByteCount bytes of key stream into Buffer and stores the advanced i and j, so the
 // stream continues with the next call on the same state. A count of 0 or less does nothing.
 void RC4BlockCipher(void* State, void* Buffer, int32_t ByteCount);
+// The same from In to Out, which is In itself or a buffer that does not overlap it.
+void RC4BlockCipher(void* State, const void* In, void* Out, int32_t ByteCount);
 
 }  // namespace kx

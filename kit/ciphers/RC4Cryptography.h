@@ -27,8 +27,16 @@ public:
     void SetCipherMode(TCipherMode Value) override;
 
 protected:
-    // The key stream runs on from piece to piece; the frame restarts it (DoExpandKey) per operation.
+    // Every operation starts the key stream from its beginning.
+    void RestartKey() override { DoExpandKey(); }
+    // The key stream runs on from piece to piece within one operation.
     TPiece DoPiece(uint8_t* Data, uint32_t Size, uint64_t Offset, bool Encrypting, TMemoryStream* Scratch) override;
+    // With no block event to see the data, the key stream goes from the input straight into the result.
+    void DoPieceTo(const uint8_t* In, uint8_t* Out, uint32_t Size, bool Encrypting) override;
+
+private:
+    // The key stream over Size bytes from In to Out (In itself, or a buffer apart from it), at once.
+    void StreamRun(const uint8_t* In, uint8_t* Out, uint32_t Size);
 };
 
 }  // namespace kx

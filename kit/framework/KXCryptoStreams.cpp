@@ -6,6 +6,7 @@
 #include "AtomicFile.h"
 #include "KXCryptography.h"
 #include "SecureRandom.h"
+#include "WriteBehind.h"
 
 namespace kx {
 
@@ -71,12 +72,16 @@ void TKX_Cryptography::CipherFile(const String& InFileName, const String& OutFil
     vcl::TFileStream in(InFileName, vcl::fmOpenRead);
     const int64_t size = in.GetSize();
     vcl::TAtomicFileStream out(OutFileName);  // replaces the output only at Commit: input == output works
+    // The kernel's work of writing a piece overlaps the cipher's work on the next one. Declared after
+    // the file, the writer stops before the file goes, whatever ends the operation.
+    vcl::TWriteBehind writer(&out, static_cast<size_t>(std::clamp<int64_t>(size, 1, GetStreamChunkSize())));
     TMemoryStream result;
     const bool keep = !FCipherInPlace && size <= FResultStreamMaxSize;
     RunPieces(&in, size, Encrypting, [&](const uint8_t* Data, uint32_t Size) {
-        out.WriteBuffer(Data, static_cast<int32_t>(Size));
+        writer.Write(Data, Size);
         if (keep) result.WriteBuffer(Data, static_cast<int32_t>(Size));
     });
+    writer.Finish();
     out.Commit();
     if (!FCipherInPlace) PublishResult(&result, Encrypting);
 }

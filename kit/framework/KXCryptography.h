@@ -38,8 +38,10 @@ public:
     // Fills Lines with the decrypted bytes as text lines, so that it undoes EncryptLines.
     void DecryptLines(const String& HexStr, TStrings* Lines);
     // Streams and files of any size, read and processed in pieces of GetStreamChunkSize bytes: the
-    // memory used is two pieces' buffers whatever the input's size, plus the result stream's copy
-    // for inputs of at most GetResultStreamMaxSize bytes. The result is, octet for octet, what the
+    // memory used is two pieces' buffers whatever the input's size (files two more, the output's
+    // being written on a thread of its own while the next piece is processed), plus the result
+    // stream's copy for inputs of at most GetResultStreamMaxSize bytes. Events and OnProgress fire
+    // on the caller's thread, in order. The result is, octet for octet, what the
     // buffer entry points give for the same bytes. Not in place, the result stream receives the
     // result when the input is at most GetResultStreamMaxSize bytes and is left empty above that; it
     // keeps its former content when the operation fails or is cancelled. OnProgress fires after

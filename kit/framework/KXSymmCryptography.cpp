@@ -163,28 +163,30 @@ void XorBytes(uint8_t* Target, const uint8_t* Source, uint32_t Count) {
 
 }  // namespace
 
-uint8_t* TKX_SymmCryptography::WorkingBuffer(void* Data, uint32_t Size, TMemoryStream* Result) {
-    if (FCipherInPlace) return static_cast<uint8_t*>(Data);
-    Result->SetSize(0);  // keeps its memory: the next message needs no fresh pages
-    Result->WriteBuffer(Data, static_cast<int32_t>(Size));
-    return Result->GetMemory();
-}
-
 // The whole buffer is one piece.
-void TKX_SymmCryptography::DoEncrypt(void* Data, uint32_t Size) {
-    StartPieces(true);
-    DoPiece(WorkingBuffer(Data, Size, FEncryptedData.get()), Size, 0, true, nullptr);
+void TKX_SymmCryptography::RunWhole(void* Data, uint32_t Size, bool Encrypting) {
+    StartPieces(Encrypting);
+    auto* data = static_cast<uint8_t*>(Data);
+    if (FCipherInPlace) {
+        DoPiece(data, Size, 0, Encrypting, nullptr);
+        return;
+    }
+    // The result stream keeps its memory from one message to the next: a message of the same size
+    // as the last one needs neither fresh pages nor zero filling.
+    TMemoryStream* result = (Encrypting ? FEncryptedData : FDecryptedData).get();
+    result->SetSize(Size);
+    result->SetPosition(Size);
+    if (Size != 0) DoPieceTo(data, result->GetMemory(), Size, Encrypting);
 }
 
-void TKX_SymmCryptography::DoDecrypt(void* Data, uint32_t Size) {
-    StartPieces(false);
-    DoPiece(WorkingBuffer(Data, Size, FDecryptedData.get()), Size, 0, false, nullptr);
-}
+void TKX_SymmCryptography::DoEncrypt(void* Data, uint32_t Size) { RunWhole(Data, Size, true); }
+
+void TKX_SymmCryptography::DoDecrypt(void* Data, uint32_t Size) { RunWhole(Data, Size, false); }
 
 // The feedback register starts from the stored vector on every operation: a shorter vector is
 // filled with zeros to a whole block, a longer one gives its first block.
 void TKX_SymmCryptography::StartPieces(bool) {
-    DoExpandKey();
+    RestartKey();
     FRegister.assign(FBlockByteLen, 0);
     if (FInitVectorByteLen != 0)
         std::memcpy(FRegister.data(), FInitVector.data(), std::min(FBlockByteLen, FInitVectorByteLen));
@@ -196,6 +198,22 @@ TKX_Cryptography::TPiece TKX_SymmCryptography::DoPiece(uint8_t* Data, uint32_t S
     return {Data, Size};
 }
 
+void TKX_SymmCryptography::DoPieceTo(const uint8_t* In, uint8_t* Out, uint32_t Size, bool Encrypting) {
+    if (FCipherMode == cmECB && !BlocksWatched(Encrypting)) {
+        const uint32_t whole = Size / FBlockByteLen * FBlockByteLen;
+        ECBBlocks(In, Out, Size / FBlockByteLen, Encrypting);
+        std::memmove(Out + whole, In + whole, Size - whole);  // the trailing partial block stays as it was
+        return;
+    }
+    std::memmove(Out, In, Size);  // the caller may have handed over the result stream's own memory
+    DoPiece(Out, Size, 0, Encrypting, nullptr);
+}
+
+bool TKX_SymmCryptography::BlocksWatched(bool Encrypting) const {
+    return Encrypting ? GetOnBeforeEncryptBlock() || GetOnAfterEncryptBlock()
+                      : GetOnBeforeDecryptBlock() || GetOnAfterDecryptBlock();
+}
+
 void TKX_SymmCryptography::RunModeLoop(uint8_t* W, uint32_t Size, bool Encrypting, uint64_t Base) {
     const uint32_t B = FBlockByteLen;
     const TCipherBlockEvent& before = Encrypting ? GetOnBeforeEncryptBlock() : GetOnBeforeDecryptBlock();
@@ -203,13 +221,13 @@ void TKX_SymmCryptography::RunModeLoop(uint8_t* W, uint32_t Size, bool Encryptin
     std::vector<uint8_t> T(B);
     std::vector<uint8_t>& R = FRegister;
 
-    const bool watched = before || after;
+    const bool watched = BlocksWatched(Encrypting);
     uint32_t pos = 0;
     switch (FCipherMode) {
         case cmECB:
             if (!watched) {
                 pos = Size / B * B;
-                ECBBlocks(W, Size / B, Encrypting);
+                ECBBlocks(W, W, Size / B, Encrypting);
                 break;
             }
             for (; Size - pos >= B; pos += B) {
@@ -264,12 +282,13 @@ void TKX_SymmCryptography::RunModeLoop(uint8_t* W, uint32_t Size, bool Encryptin
     }
 }
 
-void TKX_SymmCryptography::ECBBlocks(uint8_t* Data, uint32_t Count, bool Encrypting) {
-    for (uint32_t n = 0; n < Count; ++n, Data += FBlockByteLen) {
+void TKX_SymmCryptography::ECBBlocks(const uint8_t* In, uint8_t* Out, uint32_t Count, bool Encrypting) {
+    for (uint32_t n = 0; n < Count; ++n, In += FBlockByteLen, Out += FBlockByteLen) {
+        if (Out != In) std::memcpy(Out, In, FBlockByteLen);
         if (Encrypting)
-            BlockEncrypt(Data);
+            BlockEncrypt(Out);
         else
-            BlockDecrypt(Data);
+            BlockDecrypt(Out);
     }
 }
 

@@ -87,6 +87,11 @@ protected:
     uint32_t PieceGranule(bool) override { return FBlockByteLen; }
     void StartPieces(bool Encrypting) override;
     TPiece DoPiece(uint8_t* Data, uint32_t Size, uint64_t Offset, bool Encrypting, TMemoryStream* Scratch) override;
+    // DoPiece over the whole input from In into Out (Size bytes, apart from In), for the buffer
+    // entry points that leave their input as it was. Where nothing watches the blocks, ECB reads In
+    // and writes Out in one pass; everything else copies In to Out and runs DoPiece there. A cipher
+    // whose own step can write elsewhere overrides it.
+    virtual void DoPieceTo(const uint8_t* In, uint8_t* Out, uint32_t Size, bool Encrypting);
     void DoGenKeys(uint32_t KeyByteLen) override;
     void DoLoadKeys(const String& FileName) override;
     void DoSaveKeys(const String& FileName) override;
@@ -98,12 +103,16 @@ protected:
     // holding the last ciphertext block. This runs BlockEncrypt block by block; a cipher whose
     // primitives chain whole runs of blocks faster overrides it.
     virtual void CBCEncryptBlocks(uint8_t* Data, uint32_t Count, uint8_t* Register);
-    // What the mode loops run when no block event is assigned: ECB over Count whole blocks, and CBC
-    // decryption with the register as above. These run block by block; a cipher that keeps several
-    // blocks in flight overrides them.
-    virtual void ECBBlocks(uint8_t* Data, uint32_t Count, bool Encrypting);
+    // What the mode loops run when no block event is assigned: ECB over Count whole blocks from In
+    // to Out (In itself, or a buffer apart from it), and CBC decryption with the register as above.
+    // These run block by block; a cipher that keeps several blocks in flight overrides them.
+    virtual void ECBBlocks(const uint8_t* In, uint8_t* Out, uint32_t Count, bool Encrypting);
     virtual void CBCDecryptBlocks(uint8_t* Data, uint32_t Count, uint8_t* Register);
     virtual void DoExpandKey() = 0;
+    // Run by every operation before its first piece. The frame expands the key again, for
+    // schedules that read properties stored since (SAFER's schedule choice) and key streams that
+    // start afresh; a cipher whose schedule needs the key alone, expanded when it was set, skips it.
+    virtual void RestartKey() { DoExpandKey(); }
 
     // Sets a property the expanded key depends on; a key that is set (an empty one is a key too) is
     // expanded again at once.
@@ -117,8 +126,9 @@ protected:
     // While a form is read, a stored key waits for the component's other properties.
     void Loaded() override;
 
-    // The working buffer of an operation: the data itself in place, else a copy in the result stream.
-    uint8_t* WorkingBuffer(void* Data, uint32_t Size, TMemoryStream* Result);
+    // Whether a block event of the direction is assigned: the block loops then go one block at a
+    // time in the working buffer, where the handlers see (and may change) each block.
+    bool BlocksWatched(bool Encrypting) const;
 
     TCipherMode FCipherMode = cmECB;
     uint32_t FBlockByteLen = 8;
@@ -130,6 +140,8 @@ protected:
     uint32_t FInitVectorByteLen = 0;
 
 private:
+    // Encrypt / Decrypt: in place, or from Data into the result stream of the direction.
+    void RunWhole(void* Data, uint32_t Size, bool Encrypting);
     // One mode pass over Data, the register continuing from the previous piece; Base is the
     // distance of Data from the start of the input, for the block events.
     void RunModeLoop(uint8_t* Data, uint32_t Size, bool Encrypting, uint64_t Base);

@@ -4,6 +4,7 @@
 // keys, data and lengths; the key lengths and the expanded key's layout.
 #include <openssl/evp.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -87,6 +88,13 @@ TEST(AES, ReproducesSP80038AECBAndCBCOnEveryPath) {
             EXPECT_EQ(ToHex(data), v["Out"]) << v.where;
             AESECBDecrypt(&extKey, data.data(), Blocks(data));
             EXPECT_EQ(ToHex(data), v["In"]) << v.where;
+            // From one buffer into another, the input left as it was.
+            Bytes out(data.size()), back(data.size());
+            AESECBEncrypt(&extKey, data.data(), out.data(), Blocks(data));
+            EXPECT_EQ(ToHex(out), v["Out"]) << v.where;
+            AESECBDecrypt(&extKey, out.data(), back.data(), Blocks(out));
+            EXPECT_EQ(ToHex(back), v["In"]) << v.where;
+            EXPECT_EQ(ToHex(data), v["In"]) << v.where;
         }
         for (const auto& v : ReadVectors("ciphers/aes_vectors.txt", "CBC")) {
             const AESExtendedKey extKey = Expand(v.Hex("Key"));
@@ -108,7 +116,7 @@ TEST(AES, ReproducesSP80038AECBAndCBCOnEveryPath) {
 }
 
 // Runs long enough for the instruction path's groups of eight and its single blocks, at every
-// alignment, with every key length.
+// alignment, with every key length; ECB also from the buffer into another one at its own alignment.
 TEST(AES, InstructionAndPortablePathsAgreeOnRandomKeysAndData) {
     const auto paths = Paths();
     if (paths.size() < 2) GTEST_SKIP() << "no AES instructions on this processor";
@@ -124,8 +132,12 @@ TEST(AES, InstructionAndPortablePathsAgreeOnRandomKeysAndData) {
             UsePath use(paths[p]);
             Bytes data = buffer, chain = vector;
             uint8_t* blocks = data.data() + offset;
+            Bytes apart(31 + 16 * count);
+            AESECBEncrypt(&extKey, blocks, apart.data() + 15 - offset, count);
+            results[p].push_back(apart);
             AESECBEncrypt(&extKey, blocks, count);
             results[p].push_back(data);
+            ASSERT_TRUE(std::equal(blocks, blocks + 16 * count, apart.data() + 15 - offset));
             AESECBDecrypt(&extKey, blocks, count);
             results[p].push_back(data);
             AESCBCEncrypt(&extKey, blocks, count, chain.data());
@@ -137,8 +149,8 @@ TEST(AES, InstructionAndPortablePathsAgreeOnRandomKeysAndData) {
             results[p].push_back(chain);
         }
         ASSERT_EQ(results[0], results[1]) << "key " << ToHex(key) << " blocks " << count << " offset " << offset;
-        EXPECT_EQ(results[0][1], buffer);
-        EXPECT_EQ(results[0][4], buffer);
+        EXPECT_EQ(results[0][2], buffer);
+        EXPECT_EQ(results[0][5], buffer);
     }
 }
 

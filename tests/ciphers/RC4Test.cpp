@@ -73,12 +73,17 @@ TEST(RC4Oracle, AgreesWithCryptoPPAcrossCallsOfAnySize) {
         Bytes expected = OracleStream(key, data.size());
         for (size_t i = 0; i < data.size(); ++i) expected[i] ^= data[i];
 
-        // Feed the data in uneven pieces: the stream must continue from call to call.
+        // Feed the data in uneven pieces: the stream must continue from call to call, every other
+        // piece going from the input into the result buffer and the others in place.
         RC4ExtendedKey state = KeyedState(key);
         Bytes result = data;
-        for (size_t offset = 0; offset < result.size();) {
+        bool apart = false;
+        for (size_t offset = 0; offset < result.size(); apart = !apart) {
             const size_t piece = std::min<size_t>(random.Between(0, 40), result.size() - offset);
-            RC4BlockCipher(&state, result.data() + offset, static_cast<int32_t>(piece));
+            if (apart)
+                RC4BlockCipher(&state, data.data() + offset, result.data() + offset, static_cast<int32_t>(piece));
+            else
+                RC4BlockCipher(&state, result.data() + offset, static_cast<int32_t>(piece));
             offset += piece;
         }
         EXPECT_EQ(result, expected) << keyLen;

@@ -10,7 +10,9 @@
 #include <filesystem>
 #include <memory>
 #include <random>
+#include <set>
 #include <stdexcept>
+#include <thread>
 #include <vector>
 
 #include "AtomicFile.h"
@@ -229,6 +231,43 @@ TEST_F(Streaming, AFailedOrCancelledOperationLeavesTheTargetAsItWas) {
         EXPECT_EQ(kxtest::ReadFile(In), plain);
         EXPECT_EQ(kxtest::LeftoverTemps(In), 0u);
     }
+}
+
+// The output file is written on a thread of its own: what fails there, or on the caller's side
+// while that thread writes, reaches the caller as it was raised and leaves no file; every handler
+// runs on the caller's thread.
+TEST_F(Streaming, FileErrorsReachTheCallerAsRaisedAndHandlersRunOnItsThread) {
+    std::mt19937 rng(3);
+    kxtest::WriteFile(In, Bytes(rng, 1000));
+    auto c = Make("TKX_BFCryptography");
+    c->SetStreamChunkSize(64);
+    std::set<std::thread::id> threads;
+    bool handlerFails = false;
+    c->SetOnProgress([&](vcl::TObject*, int64_t, int64_t, bool&) { threads.insert(std::this_thread::get_id()); });
+    c->SetOnAfterEncryptBlock([&](vcl::TObject*, void*, uint64_t offset, uint32_t) {
+        threads.insert(std::this_thread::get_id());
+        if (handlerFails && offset == 512) throw std::runtime_error("handler failed");
+    });
+    struct Case {
+        const char* name;
+        std::function<void()> arrange;
+        std::function<std::string()> raised;
+        const char* text;
+    } cases[] = {
+        {"a disk that fills up", [] { vcl::TAtomicFileStream::SetWriteLimitForTesting(100); },
+         [&] { return kxtest::ErrorText<vcl::EWriteError>([&] { c->EncryptFile(In, Out); }); }, "Stream write error"},
+        {"an exception from a block event", [&] { handlerFails = true; },
+         [&] { return kxtest::ErrorText<std::runtime_error>([&] { c->EncryptFile(In, Out); }); }, "handler failed"},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        k.arrange();
+        EXPECT_EQ(k.raised(), k.text);
+        vcl::TAtomicFileStream::SetWriteLimitForTesting(-1);
+        EXPECT_FALSE(std::filesystem::exists(Out));
+        EXPECT_EQ(kxtest::LeftoverTemps(Out), 0u);
+    }
+    EXPECT_EQ(threads, std::set<std::thread::id>{std::this_thread::get_id()});
 }
 
 TEST_F(Streaming, CancelRaisesAbortWithItsMessage) {
