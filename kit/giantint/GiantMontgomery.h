@@ -13,6 +13,14 @@ namespace kx::giant {
 // record still holds.
 constexpr int32_t MontgomeryMaxLimbs = MaxDigits / 4;
 
+// -1/n mod 2^64 for odd n.
+uint64_t negated_inverse(uint64_t n);
+
+// R^2 mod D for R = 2^rBits and the cached divisor D, with 2^(rBits-64) < D: worked out once and
+// kept in the divisor cache while D stays, so the exponentiations of a public key's operations
+// share it. Every odd D takes one kind of Montgomery products, hence one R, so one entry serves.
+const TGiantInt* montgomery_square(int32_t rBits, TGiantTemps& pool);
+
 class TMontgomeryProducts {
 public:
     using Value = uint64_t*;
