@@ -104,8 +104,10 @@ uint64_t negated_inverse(uint64_t n) {
 // lie inside its range for every modulus of more than two digits; smaller ones fall back to the
 // division inside the reduction.
 const TGiantInt* montgomery_square(int32_t rBits, TGiantTemps& pool) {
-    GiantInt square = &divisor_cache().montgomerySquare;
-    if (!iszero(square)) return square;
+    TDivisorCache& cache = divisor_cache();
+    GiantInt square = &cache.montgomerySquare;
+    if (!iszero(square) && cache.montgomeryBits == rBits) return square;
+    cache.montgomeryBits = 0;  // no R until the square stands
     GiantInt r = pool.Take();
     GiantInt scratch1 = pool.Take();
     GiantInt scratch2 = pool.Take();
@@ -114,6 +116,7 @@ const TGiantInt* montgomery_square(int32_t rBits, TGiantTemps& pool) {
     reduce_by_reciprocal(r, nullptr, scratch1, scratch2);
     square_into(r, square, "Multiplication overflow in powermodg");
     reduce_by_reciprocal(square, nullptr, scratch1, scratch2);
+    cache.montgomeryBits = rBits;
     return square;
 }
 

@@ -43,10 +43,12 @@ Mpz MontgomeryProduct(const Mpz& x, const Mpz& y, const Mpz& g, int32_t limbs, u
 }
 
 // Products and squares on one modulus, of random operands and of the edges 0, 1 and N-1, results
-// written over an operand as the exponentiation does.
+// written over an operand as the exponentiation does; and the way into Montgomery form, after an
+// exponentiation by the same modulus has cached R^2 for whichever products it took.
 void ExpectProductsAgreeWithGmp(const Mpz& g, RandomOperands& random) {
     GiantPtr modulus = GiantOf(g);
-    gtodivisor(modulus.get());
+    GiantPtr power = GiantOf(3L), exponent = GiantOf(5L);
+    powermodg(power.get(), exponent.get(), modulus.get());
     const int32_t limbs = (DigitCount(g) + 1) / 2;
     TGiantTemps pool;
     TMontgomeryProducts products(modulus.get(), pool);
@@ -69,6 +71,12 @@ void ExpectProductsAgreeWithGmp(const Mpz& g, RandomOperands& random) {
         std::copy(again.begin(), again.end(), a.begin());
         products.square(result);
         ASSERT_EQ(MpzOf(a), MontgomeryProduct(x, x, g, limbs)) << g.hex() << " squaring " << x.hex();
+        GiantPtr gx = GiantOf(x);
+        products.to_montgomery(gx.get(), a.data());
+        Mpz shifted;  // x * R mod N
+        mpz_mul_2exp(shifted.get(), x.get(), 64ul * static_cast<unsigned long>(limbs));
+        mpz_mod(shifted.get(), shifted.get(), g.get());
+        ASSERT_EQ(MpzOf(a), shifted) << g.hex() << " into Montgomery form " << x.hex();
     }
 }
 
@@ -94,11 +102,12 @@ TEST(GiantMontgomery, ProductsAgreeWithGmp) {
 
 // Vector products on one modulus: operands below 2N (the engine's range, including 2N-1 and N),
 // results below 2N and right mod N, written over an operand; and the way in and out of Montgomery
-// form, which must land exactly on x * y mod N.
+// form, which must land exactly on x * y mod N, after the 64-bit products have cached their R^2.
 void ExpectVectorProductsAgreeWithGmp(const Mpz& g, RandomOperands& random) {
     GiantPtr modulus = GiantOf(g);
     gtodivisor(modulus.get());
     TGiantTemps pool;
+    TMontgomeryProducts other(modulus.get(), pool);
     TVectorMontgomery products(modulus.get(), pool);
     // m, the fewest 52-bit limbs with 4N < R
     Mpz twice, four;
