@@ -102,7 +102,7 @@ __attribute__((target("avx512f,avx512ifma"))) void product52(const uint64_t* a, 
         // Lane 0, column i + 1, is in low already.
         for (int32_t s = 0; s < Sets; ++s) acc[s][0] = _mm512_mask_mov_epi64(acc[s][0], 1, zero);
     }
-    // The lanes hold up to about 2^59 each: carry them into 52-bit limbs.
+    // A lane gains less than 2^54 a round, so it stays below 2^62: carry the lanes into 52-bit limbs.
     uint64_t sum[8 * K];
     for (int32_t k = 0; k < K; ++k) {
         if constexpr (Sets == 2) x[k] = _mm512_add_epi64(x[k], z[k]);
