@@ -53,13 +53,6 @@ inline uint64_t sub_limbs(uint64_t* r, const uint64_t* a, int32_t n) {
     return borrow;
 }
 
-// -1/n mod 2^64 for odd n, by Newton's iteration: each step doubles the bits that are right.
-uint64_t negated_inverse(uint64_t n) {
-    uint64_t x = n;  // right to 3 bits: n * n = 1 mod 8 for odd n
-    for (int i = 0; i < 5; ++i) x *= 2 - n * x;
-    return ~x + 1;
-}
-
 void giant_to_limbs(const TGiantInt* g, uint64_t* r, int32_t m) {
     const int32_t l = used(g);
     for (int32_t i = 0; i < m; ++i) {
@@ -99,30 +92,39 @@ inline void add_square_column(TAccumulator& acc, const uint64_t* a, int32_t i, i
     if (i % 2 == 0) acc.add_product(a[i / 2], a[i / 2]);
 }
 
-// square := R^2 mod D for R = 2^(64 limbs): R mod D and its square, reduced by the cached
-// reciprocal of D. R < 2^64 D and (R mod D)^2 < D^2 lie inside its range for every modulus of more
-// than two digits; smaller ones fall back to the division inside the reduction.
-void compute_r_squared(int32_t limbs, GiantInt square, TGiantTemps& pool) {
+}  // namespace
+
+uint64_t negated_inverse(uint64_t n) {
+    uint64_t x = n;  // right to 3 bits: n * n = 1 mod 8 for odd n
+    for (int i = 0; i < 5; ++i) x *= 2 - n * x;  // each step doubles the bits that are right
+    return ~x + 1;
+}
+
+// R mod D and its square, reduced by the cached reciprocal of D. R < 2^64 D and (R mod D)^2 < D^2
+// lie inside its range for every modulus of more than two digits; smaller ones fall back to the
+// division inside the reduction.
+const TGiantInt* montgomery_square(int32_t rBits, TGiantTemps& pool) {
+    TDivisorCache& cache = divisor_cache();
+    GiantInt square = &cache.montgomerySquare;
+    if (!iszero(square) && cache.montgomeryBits == rBits) return square;
+    cache.montgomeryBits = 0;  // no R until the square stands
     GiantInt r = pool.Take();
     GiantInt scratch1 = pool.Take();
     GiantInt scratch2 = pool.Take();
     utog(1, r);
-    shlg(64 * limbs, r);
+    shlg(rBits, r);
     reduce_by_reciprocal(r, nullptr, scratch1, scratch2);
     square_into(r, square, "Multiplication overflow in powermodg");
     reduce_by_reciprocal(square, nullptr, scratch1, scratch2);
+    cache.montgomeryBits = rBits;
+    return square;
 }
-
-}  // namespace
 
 TMontgomeryProducts::TMontgomeryProducts(const TGiantInt* d, TGiantTemps& pool)
     : FLimbs((used(d) + 1) / 2), FInverse(0) {
     giant_to_limbs(d, FModulus, FLimbs);
     FInverse = negated_inverse(FModulus[0]);
-    // R^2 mod N once per cached divisor: the exponentiations of a public key's operations share it.
-    GiantInt square = &divisor_cache().montgomerySquare;
-    if (iszero(square)) compute_r_squared(FLimbs, square, pool);
-    giant_to_limbs(square, FRSquared, FLimbs);
+    giant_to_limbs(montgomery_square(64 * FLimbs, pool), FRSquared, FLimbs);
 }
 
 template <bool Squaring, int32_t FixedLimbs>

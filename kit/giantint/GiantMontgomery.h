@@ -13,6 +13,13 @@ namespace kx::giant {
 // record still holds.
 constexpr int32_t MontgomeryMaxLimbs = MaxDigits / 4;
 
+// -1/n mod 2^64 for odd n.
+uint64_t negated_inverse(uint64_t n);
+
+// R^2 mod D for R = 2^rBits and the cached divisor D, with 2^(rBits-64) < D: kept in the divisor
+// cache while D and R stay, so the exponentiations of a public key's operations share it.
+const TGiantInt* montgomery_square(int32_t rBits, TGiantTemps& pool);
+
 class TMontgomeryProducts {
 public:
     using Value = uint64_t*;

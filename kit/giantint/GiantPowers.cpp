@@ -5,6 +5,7 @@
 #include "GiantDigits.h"
 #include "GiantMontgomery.h"
 #include "GiantReciprocal.h"
+#include "GiantVectorMontgomery.h"
 #include "KXGtMath.h"
 
 namespace kx {
@@ -102,6 +103,21 @@ void power_by_windows(Products& products, GiantInt n, int32_t bits, int32_t wind
     }
 }
 
+// x := base^n mod N by the Montgomery products of N, whose values are limb arrays.
+template <class Products>
+void power_by_limbs(Products& products, GiantInt base, GiantInt n, int32_t bits, int32_t window, GiantInt x) {
+    constexpr int32_t TableSize = 1 << (MaxWindow - 1);
+    uint64_t table[TableSize][MontgomeryMaxLimbs];
+    uint64_t squareLimbs[MontgomeryMaxLimbs];
+    uint64_t accLimbs[MontgomeryMaxLimbs];
+    uint64_t* odd[TableSize];
+    for (int32_t i = 0; i < TableSize; ++i) odd[i] = table[i];
+    uint64_t* acc = accLimbs;
+    products.to_montgomery(base, odd[0]);
+    power_by_windows(products, n, bits, window, odd, squareLimbs, acc);
+    products.from_montgomery(acc, x);
+}
+
 }  // namespace
 
 void powermodg(GiantInt x, GiantInt n, GiantInt g) {
@@ -120,17 +136,15 @@ void powermodg(GiantInt x, GiantInt n, GiantInt g) {
     const int32_t window = window_for(bits);
     constexpr int32_t TableSize = 1 << (MaxWindow - 1);
     if (isodd(g) && used(g) <= 2 * MontgomeryMaxLimbs) {
-        // Odd moduli, RSA's and the primality test's, take Montgomery products over 64-bit limbs.
-        TMontgomeryProducts products(g, pool);
-        uint64_t table[TableSize][MontgomeryMaxLimbs];
-        uint64_t squareLimbs[MontgomeryMaxLimbs];
-        uint64_t accLimbs[MontgomeryMaxLimbs];
-        uint64_t* odd[TableSize];
-        for (int32_t i = 0; i < TableSize; ++i) odd[i] = table[i];
-        uint64_t* acc = accLimbs;
-        products.to_montgomery(base, odd[0]);
-        power_by_windows(products, n, bits, window, odd, squareLimbs, acc);
-        products.from_montgomery(acc, x);
+        // Odd moduli, RSA's and the primality test's, take Montgomery products: on the vector
+        // multiply-add where the processor has it and the size gains, over 64-bit limbs otherwise.
+        if (TVectorMontgomery::suits(bitlen(g))) {
+            TVectorMontgomery products(g, pool);
+            power_by_limbs(products, base, n, bits, window, x);
+        } else {
+            TMontgomeryProducts products(g, pool);
+            power_by_limbs(products, base, n, bits, window, x);
+        }
         return;
     }
     TModularProducts products(pool);

@@ -10,12 +10,14 @@ namespace kx::giant {
 
 // divisor D, reciprocal floor(2^(2*bits) / D), bits = bitlen(D - 1); all zero until the first
 // gtodivisor on the thread. montgomerySquare is R^2 mod D for the Montgomery products of an odd D,
-// worked out by the first exponentiation that needs it and kept while D stays; zero until then.
+// R = 2^montgomeryBits, worked out by the first exponentiation that needs it and kept while D
+// stays; zero until then.
 struct TDivisorCache {
     TGiantInt divisor;
     TGiantInt reciprocal;
     int32_t bits;
     TGiantInt montgomerySquare;
+    int32_t montgomeryBits;
 };
 
 TDivisorCache& divisor_cache();

@@ -135,14 +135,15 @@ TEST(GiantPowerMod, ExponentShapesAgreeWithGmp) {
     }
 }
 
-// Odd moduli take Montgomery products over 64-bit limbs. Their shapes: odd and even digit counts
+// Odd moduli take Montgomery products: over 64-bit limbs, or from 831 to 8318 bits over 52-bit
+// vector limbs where the processor has them. Their shapes: odd and even digit counts
 // (a top limb half used or full), one digit, all ones, a lone top bit, and the largest modulus whose
 // reciprocal the record holds; bases at the edges 0, 1 and N-1, above N and negative. The divisor
 // cache must hold the modulus afterwards, as on the other path.
 TEST(GiantPowerMod, OddModuliOfEveryLimbShapeAgreeWithGmp) {
     RandomOperands random(0x5EED0009);
     std::vector<Mpz> moduli;
-    for (int32_t digitCount : {1, 2, 3, 4, 5, 16, 17, 31, 32, 33, 63, 64, 65, 128}) {
+    for (int32_t digitCount : {1, 2, 3, 4, 5, 16, 17, 31, 32, 33, 63, 64, 65, 128, 256}) {
         Mpz g = random.magnitude(digitCount);
         mpz_setbit(g.get(), 0);
         moduli.push_back(g);

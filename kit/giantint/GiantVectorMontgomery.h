@@ -1,0 +1,54 @@
+// Montgomery multiplication on the processor's 52-bit vector multiply-add (AVX-512 IFMA), for odd
+// moduli of 831 to 8318 bits: eight limbs of 52 bits per vector, held in 64-bit lanes, in
+// Montgomery form a*R mod N with R = 2^(52m). Values stay below 2N between products (m is chosen
+// so that 4N < R), which spares every product its final subtraction; from_montgomery brings the
+// result under N. Same interface as TMontgomeryProducts, so that either drives the exponentiation.
+#pragma once
+
+#include <cstdint>
+
+#include "GiantDigits.h"
+
+namespace kx::giant {
+
+class TVectorMontgomery {
+public:
+    using Value = uint64_t*;
+
+    // Whether this processor has the vector multiply-add and a modulus of bits bits lies in the
+    // range where these products beat the 64-bit ones.
+    static bool suits(int32_t bits);
+
+    // N := d, an odd giant for which suits(bitlen(d)) holds. The divisor cache must hold d, as for
+    // TMontgomeryProducts. Values take limb_count() limbs (at most 80).
+    TVectorMontgomery(const TGiantInt* d, TGiantTemps& pool);
+
+    int32_t limb_count() const { return 8 * FVectors; }
+
+    // r := a * b / R mod N, below 2N; r may be a or b.
+    void multiply(const uint64_t* a, const uint64_t* b, uint64_t*& r);
+    // r := r^2 / R mod N, below 2N.
+    void square(uint64_t*& r) { multiply(r, r, r); }
+    void copy(const uint64_t* a, uint64_t*& r);
+
+    // r := g * R mod N, below 2N, for a giant 0 <= g < N.
+    void to_montgomery(const TGiantInt* g, uint64_t* r);
+    // g := a / R mod N, in normal form with a clean tail.
+    void from_montgomery(const uint64_t* a, TGiantInt* g);
+
+    static constexpr int32_t MinVectors = 3;
+    static constexpr int32_t MaxVectors = 20;
+    using Product = void (*)(const uint64_t* a, const uint64_t* b, const uint64_t* n, uint64_t inverse,
+                             int32_t limbs, uint64_t* r);
+
+private:
+
+    int32_t FLimbs;    // m, the limbs of N and of R
+    int32_t FVectors;  // ceil(m / 8)
+    uint64_t FModulus[8 * MaxVectors];
+    uint64_t FRSquared[8 * MaxVectors];  // R^2 mod N
+    uint64_t FInverse;                   // -1/N mod 2^52
+    Product FProduct;                    // compiled for this many vectors
+};
+
+}  // namespace kx::giant
