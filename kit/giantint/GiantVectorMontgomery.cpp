@@ -27,10 +27,8 @@ int32_t limbs_for(int32_t bits) { return (bits + 2 + 51) / 52; }
 
 int32_t vectors_for(int32_t bits) { return (limbs_for(bits) + 7) / 8; }
 
-int32_t bit_length(const TGiantInt* g) {
-    const int32_t l = used(g);
-    return l == 0 ? 0 : 32 * l - __builtin_clz(g->digits[l - 1]);
-}
+// bitlen only reads its argument; it takes the kit's non-const handle.
+int32_t bit_length(const TGiantInt* g) { return bitlen(const_cast<GiantInt>(g)); }
 
 // r[0..m) := the 52-bit limbs of g.
 void giant_to_limbs52(const TGiantInt* g, uint64_t* r, int32_t m) {

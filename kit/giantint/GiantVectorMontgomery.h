@@ -42,7 +42,6 @@ public:
                              int32_t limbs, uint64_t* r);
 
 private:
-
     int32_t FLimbs;    // m, the limbs of N and of R
     int32_t FVectors;  // ceil(m / 8)
     uint64_t FModulus[8 * MaxVectors];
