@@ -36,7 +36,7 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 using BlockFunction = void (*)(const void* extKey, void* block);
-using CBCFunction = void (*)(const void* extKey, void* data, uint32_t blockCount, void* vector);
+using CBCFunction = void (*)(const void* extKey, const void* in, void* out, uint32_t blockCount, void* vector);
 
 const Bytes& Plaintext() {
     static const Bytes data = kxbench::RandomBytes(kxbench::MiB, 0xC1);
@@ -69,7 +69,7 @@ void KitPass(const KitBlockCipher& c, Bytes& buffer, bool chained) {
     if (chained && c.cbcEncrypt) {
         uint8_t vector[8];
         std::memcpy(vector, InitVector, 8);
-        c.cbcEncrypt(c.extKey.data(), buffer.data(), static_cast<uint32_t>(buffer.size() / 8), vector);
+        c.cbcEncrypt(c.extKey.data(), buffer.data(), buffer.data(), static_cast<uint32_t>(buffer.size() / 8), vector);
         return;
     }
     uint64_t previous;
@@ -260,7 +260,7 @@ void RegisterAES() {
                 uint8_t vector[16];
                 std::memcpy(vector, InitVector, sizeof vector);
                 if (chained)
-                    kx::AESCBCEncrypt(extKey.get(), kitBuffer->data(), blocks, vector);
+                    kx::AESCBCEncrypt(extKey.get(), kitBuffer->data(), kitBuffer->data(), blocks, vector);
                 else
                     kx::AESECBEncrypt(extKey.get(), kitBuffer->data(), blocks);
             });

@@ -77,7 +77,8 @@ void RegisterBlowfishCBC() {
     kxbench::RegisterThroughput(algorithm, "primitive", kFileSize, [extKey, buffer] {
         uint8_t vector[8] = {};
         for (size_t i = 0; i < kPieces; ++i)
-            kx::BFCBCEncrypt(extKey.get(), buffer->data(), static_cast<uint32_t>(buffer->size() / 8), vector);
+            kx::BFCBCEncrypt(extKey.get(), buffer->data(), buffer->data(), static_cast<uint32_t>(buffer->size() / 8),
+                             vector);
     }, kxbench::Clock::Wall);
 }
 

@@ -76,12 +76,12 @@ void AESECBDecrypt(const void* ExtKey, const void* In, void* Out, uint32_t Block
     Path().Decrypt(Key(ExtKey), Bytes(In), Bytes(Out), BlockCount);
 }
 
-void AESCBCEncrypt(const void* ExtKey, void* Data, uint32_t BlockCount, void* Vector) {
-    Path().CBCEncrypt(Key(ExtKey), Bytes(Data), BlockCount, Bytes(Vector));
+void AESCBCEncrypt(const void* ExtKey, const void* In, void* Out, uint32_t BlockCount, void* Vector) {
+    Path().CBCEncrypt(Key(ExtKey), Bytes(In), Bytes(Out), BlockCount, Bytes(Vector));
 }
 
-void AESCBCDecrypt(const void* ExtKey, void* Data, uint32_t BlockCount, void* Vector) {
-    Path().CBCDecrypt(Key(ExtKey), Bytes(Data), BlockCount, Bytes(Vector));
+void AESCBCDecrypt(const void* ExtKey, const void* In, void* Out, uint32_t BlockCount, void* Vector) {
+    Path().CBCDecrypt(Key(ExtKey), Bytes(In), Bytes(Out), BlockCount, Bytes(Vector));
 }
 
 }  // namespace kx

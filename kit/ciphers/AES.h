@@ -45,9 +45,10 @@ void AESECBDecrypt(const void* ExtKey, void* Data, uint32_t BlockCount);
 void AESECBEncrypt(const void* ExtKey, const void* In, void* Out, uint32_t BlockCount);
 void AESECBDecrypt(const void* ExtKey, const void* In, void* Out, uint32_t BlockCount);
 
-// CBC over BlockCount whole blocks in place: Vector holds the 16-byte chaining value on entry and
-// the last ciphertext block on return, so calls over consecutive runs chain on.
-void AESCBCEncrypt(const void* ExtKey, void* Data, uint32_t BlockCount, void* Vector);
-void AESCBCDecrypt(const void* ExtKey, void* Data, uint32_t BlockCount, void* Vector);
+// CBC over BlockCount whole blocks from In to Out, which is In itself or a buffer that does not
+// overlap it: Vector holds the 16-byte chaining value on entry and the last ciphertext block on
+// return, so calls over consecutive runs chain on.
+void AESCBCEncrypt(const void* ExtKey, const void* In, void* Out, uint32_t BlockCount, void* Vector);
+void AESCBCDecrypt(const void* ExtKey, const void* In, void* Out, uint32_t BlockCount, void* Vector);
 
 }  // namespace kx

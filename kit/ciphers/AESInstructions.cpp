@@ -72,41 +72,45 @@ KX_AES_TARGET void RunBlocks(const AESExtendedKey& key, const uint8_t* in, uint8
 // adding its key, and adding the next plaintext block and the first round key to that key instead
 // gives the next block's first-round input straight from the same rounds, beside the ciphertext.
 template <int Rounds>
-KX_AES_TARGET void RunCBCEncrypt(const AESExtendedKey& key, uint8_t* data, size_t count, uint8_t* vector) {
+KX_AES_TARGET void RunCBCEncrypt(const AESExtendedKey& key, const uint8_t* in, uint8_t* out, size_t count,
+                                 uint8_t* vector) {
     if (count == 0) return;
     const TRoundKeys<Rounds> keys(key.Encrypt);
     const __m128i first = keys.k[0], last = keys.k[Rounds];
-    __m128i state = _mm_xor_si128(LoadBlock(vector), _mm_xor_si128(LoadBlock(data), first)), cipher;
-    for (;; data += AESBlockByteLen) {
+    __m128i state = _mm_xor_si128(LoadBlock(vector), _mm_xor_si128(LoadBlock(in), first)), cipher;
+    for (;; in += AESBlockByteLen, out += AESBlockByteLen) {
 #pragma GCC unroll 14
         for (int i = 1; i < Rounds; ++i) state = _mm_aesenc_si128(state, keys.k[i]);
         cipher = _mm_aesenclast_si128(state, last);
-        StoreBlock(data, cipher);
+        StoreBlock(out, cipher);
         if (--count == 0) break;
-        state = _mm_aesenclast_si128(state, _mm_xor_si128(last, _mm_xor_si128(LoadBlock(data + AESBlockByteLen), first)));
+        state = _mm_aesenclast_si128(state, _mm_xor_si128(last, _mm_xor_si128(LoadBlock(in + AESBlockByteLen), first)));
     }
     StoreBlock(vector, cipher);
 }
 
 // Each plaintext block is its decrypted ciphertext XOR the ciphertext before it, so the
-// decryptions are independent and run eight at a time like ECB.
+// decryptions are independent and run eight at a time like ECB. The ciphertext blocks stay in
+// registers, loaded before any result is stored: in place, the stores overwrite them.
 template <int Rounds>
-KX_AES_TARGET void RunCBCDecrypt(const AESExtendedKey& key, uint8_t* data, size_t count, uint8_t* vector) {
+KX_AES_TARGET void RunCBCDecrypt(const AESExtendedKey& key, const uint8_t* in, uint8_t* out, size_t count,
+                                 uint8_t* vector) {
     const TRoundKeys<Rounds> keys(key.Decrypt);
     __m128i previous = LoadBlock(vector);
-    for (; count >= kLanes; count -= kLanes, data += kLanes * AESBlockByteLen) {
+    constexpr size_t step = kLanes * AESBlockByteLen;
+    for (; count >= kLanes; count -= kLanes, in += step, out += step) {
         __m128i cipher[kLanes], b[kLanes];
-        for (size_t j = 0; j < kLanes; ++j) b[j] = cipher[j] = LoadBlock(data + j * AESBlockByteLen);
+        for (size_t j = 0; j < kLanes; ++j) b[j] = cipher[j] = LoadBlock(in + j * AESBlockByteLen);
         CipherLanes<false>(keys, b);
-        StoreBlock(data, _mm_xor_si128(b[0], previous));
-        for (size_t j = 1; j < kLanes; ++j) StoreBlock(data + j * AESBlockByteLen, _mm_xor_si128(b[j], cipher[j - 1]));
+        StoreBlock(out, _mm_xor_si128(b[0], previous));
+        for (size_t j = 1; j < kLanes; ++j) StoreBlock(out + j * AESBlockByteLen, _mm_xor_si128(b[j], cipher[j - 1]));
         previous = cipher[kLanes - 1];
     }
-    for (; count != 0; --count, data += AESBlockByteLen) {
-        __m128i b[1] = {LoadBlock(data)};
+    for (; count != 0; --count, in += AESBlockByteLen, out += AESBlockByteLen) {
+        __m128i b[1] = {LoadBlock(in)};
         const __m128i cipher = b[0];
         CipherLanes<false>(keys, b);
-        StoreBlock(data, _mm_xor_si128(b[0], previous));
+        StoreBlock(out, _mm_xor_si128(b[0], previous));
         previous = cipher;
     }
     StoreBlock(vector, previous);
@@ -134,15 +138,15 @@ struct TBlocks {
 
 template <int Rounds>
 struct TCBCEncrypt {
-    static void Call(const AESExtendedKey& key, uint8_t* data, size_t count, uint8_t* vector) {
-        RunCBCEncrypt<Rounds>(key, data, count, vector);
+    static void Call(const AESExtendedKey& key, const uint8_t* in, uint8_t* out, size_t count, uint8_t* vector) {
+        RunCBCEncrypt<Rounds>(key, in, out, count, vector);
     }
 };
 
 template <int Rounds>
 struct TCBCDecrypt {
-    static void Call(const AESExtendedKey& key, uint8_t* data, size_t count, uint8_t* vector) {
-        RunCBCDecrypt<Rounds>(key, data, count, vector);
+    static void Call(const AESExtendedKey& key, const uint8_t* in, uint8_t* out, size_t count, uint8_t* vector) {
+        RunCBCDecrypt<Rounds>(key, in, out, count, vector);
     }
 };
 
@@ -152,11 +156,11 @@ void Encrypt(const AESExtendedKey& key, const uint8_t* in, uint8_t* out, size_t 
 void Decrypt(const AESExtendedKey& key, const uint8_t* in, uint8_t* out, size_t count) {
     ByRounds<TBlocks<false>::Run>(key, in, out, count);
 }
-void CBCEncrypt(const AESExtendedKey& key, uint8_t* data, size_t count, uint8_t* vector) {
-    ByRounds<TCBCEncrypt>(key, data, count, vector);
+void CBCEncrypt(const AESExtendedKey& key, const uint8_t* in, uint8_t* out, size_t count, uint8_t* vector) {
+    ByRounds<TCBCEncrypt>(key, in, out, count, vector);
 }
-void CBCDecrypt(const AESExtendedKey& key, uint8_t* data, size_t count, uint8_t* vector) {
-    ByRounds<TCBCDecrypt>(key, data, count, vector);
+void CBCDecrypt(const AESExtendedKey& key, const uint8_t* in, uint8_t* out, size_t count, uint8_t* vector) {
+    ByRounds<TCBCDecrypt>(key, in, out, count, vector);
 }
 
 }  // namespace

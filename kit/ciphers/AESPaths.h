@@ -22,9 +22,9 @@ struct TAESPath {
     // Count independent blocks from In to Out, which is either In itself or a buffer apart from it.
     void (*Encrypt)(const AESExtendedKey& Key, const uint8_t* In, uint8_t* Out, size_t Count);
     void (*Decrypt)(const AESExtendedKey& Key, const uint8_t* In, uint8_t* Out, size_t Count);
-    // CBC over Count blocks in place, Vector chaining on as in AESCBCEncrypt.
-    void (*CBCEncrypt)(const AESExtendedKey& Key, uint8_t* Data, size_t Count, uint8_t* Vector);
-    void (*CBCDecrypt)(const AESExtendedKey& Key, uint8_t* Data, size_t Count, uint8_t* Vector);
+    // CBC over Count blocks from In to Out as above, Vector chaining on as in AESCBCEncrypt.
+    void (*CBCEncrypt)(const AESExtendedKey& Key, const uint8_t* In, uint8_t* Out, size_t Count, uint8_t* Vector);
+    void (*CBCDecrypt)(const AESExtendedKey& Key, const uint8_t* In, uint8_t* Out, size_t Count, uint8_t* Vector);
 };
 
 const TAESPath& AESPortablePath();

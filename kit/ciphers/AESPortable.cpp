@@ -128,20 +128,21 @@ void Decrypt(const AESExtendedKey& key, const uint8_t* in, uint8_t* out, size_t 
     for (; count != 0; --count, in += AESBlockByteLen, out += AESBlockByteLen) DecryptBlock(key, in, out);
 }
 
-void CBCEncrypt(const AESExtendedKey& key, uint8_t* data, size_t count, uint8_t* vector) {
-    for (; count != 0; --count, data += AESBlockByteLen) {
-        for (uint32_t i = 0; i < AESBlockByteLen; ++i) vector[i] ^= data[i];
+void CBCEncrypt(const AESExtendedKey& key, const uint8_t* in, uint8_t* out, size_t count, uint8_t* vector) {
+    for (; count != 0; --count, in += AESBlockByteLen, out += AESBlockByteLen) {
+        for (uint32_t i = 0; i < AESBlockByteLen; ++i) vector[i] ^= in[i];
         EncryptBlock(key, vector, vector);
-        std::memcpy(data, vector, AESBlockByteLen);
+        std::memcpy(out, vector, AESBlockByteLen);
     }
 }
 
-void CBCDecrypt(const AESExtendedKey& key, uint8_t* data, size_t count, uint8_t* vector) {
+// The ciphertext block is kept before its plaintext is written: in place, that overwrites it.
+void CBCDecrypt(const AESExtendedKey& key, const uint8_t* in, uint8_t* out, size_t count, uint8_t* vector) {
     uint8_t cipher[AESBlockByteLen];
-    for (; count != 0; --count, data += AESBlockByteLen) {
-        std::memcpy(cipher, data, AESBlockByteLen);
-        DecryptBlock(key, data, data);
-        for (uint32_t i = 0; i < AESBlockByteLen; ++i) data[i] ^= vector[i];
+    for (; count != 0; --count, in += AESBlockByteLen, out += AESBlockByteLen) {
+        std::memcpy(cipher, in, AESBlockByteLen);
+        DecryptBlock(key, in, out);
+        for (uint32_t i = 0; i < AESBlockByteLen; ++i) out[i] ^= vector[i];
         std::memcpy(vector, cipher, AESBlockByteLen);
     }
 }

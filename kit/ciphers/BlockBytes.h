@@ -8,21 +8,22 @@
 
 namespace kx {
 
-// CBC encryption of Count whole blocks in place; Vector holds the chaining value on entry and the
-// last ciphertext block on return. Load turns 8 bytes into the cipher's working halves, Encrypt
+// CBC encryption of Count whole blocks from In to Out, which is In itself or a buffer apart from
+// it (each block is read before its result is written); Vector holds the chaining value on entry
+// and the last ciphertext block on return. Load turns 8 bytes into the cipher's working halves, Encrypt
 // runs its rounds and Store writes the halves back, with Load(Store(x)) == x. Load only moves
 // bits, so XOR commutes with it and the chaining value can stay in working form in registers: from
 // one block to the next there are only the rounds and one XOR, no memory and no byte swapping.
 template <class Load, class Encrypt, class Store>
-inline void CBCEncryptHalves(uint8_t* data, uint32_t count, uint8_t* vector, Load load, Encrypt encrypt,
-                             Store store) {
+inline void CBCEncryptHalves(const uint8_t* in, uint8_t* out, uint32_t count, uint8_t* vector, Load load,
+                             Encrypt encrypt, Store store) {
     BlockHalves chain = load(vector);
-    for (uint32_t n = 0; n < count; ++n, data += 8) {
-        const BlockHalves plain = load(data);
+    for (uint32_t n = 0; n < count; ++n, in += 8, out += 8) {
+        const BlockHalves plain = load(in);
         chain.first ^= plain.first;
         chain.second ^= plain.second;
         chain = encrypt(chain);
-        store(data, chain);
+        store(out, chain);
     }
     store(vector, chain);
 }

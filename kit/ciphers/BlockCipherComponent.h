@@ -8,8 +8,9 @@
 //   BlockByteLen                     optional: the block size, 8 where it is absent
 //   Encrypt(ExtKey, Block),          one block in place
 //   Decrypt(ExtKey, Block)
-//   CBCEncrypt(ExtKey, Data, Count, Register)   optional: the primitive's own chained CBC loop
-//   CBCDecrypt(ExtKey, Data, Count, Register)   optional: the same for decryption
+//   CBCEncrypt(ExtKey, In, Out, Count, Register)   optional: the primitive's own chained CBC loop,
+//                                    from In to Out (In itself or apart)
+//   CBCDecrypt(ExtKey, In, Out, Count, Register)   optional: the same for decryption
 //   ECBEncrypt(ExtKey, In, Out, Count),  optional: runs of independent blocks from In to Out (In
 //   ECBDecrypt(ExtKey, In, Out, Count)   itself or apart), which the primitive may keep in flight
 //                                        together
@@ -53,17 +54,17 @@ protected:
     void BlockDecrypt(void* Block) override { Cipher::Decrypt(FExtKey.data(), Block); }
 
     // The primitive's chained loop where it has one, else the frame's block-by-block loop.
-    void CBCEncryptBlocks(uint8_t* Data, uint32_t Count, uint8_t* Register) override {
+    void CBCEncryptBlocks(const uint8_t* In, uint8_t* Out, uint32_t Count, uint8_t* Register) override {
         if constexpr (requires { Cipher::CBCEncrypt; })
-            Cipher::CBCEncrypt(FExtKey.data(), Data, Count, Register);
+            Cipher::CBCEncrypt(FExtKey.data(), In, Out, Count, Register);
         else
-            TKX_SymmCryptography::CBCEncryptBlocks(Data, Count, Register);
+            TKX_SymmCryptography::CBCEncryptBlocks(In, Out, Count, Register);
     }
-    void CBCDecryptBlocks(uint8_t* Data, uint32_t Count, uint8_t* Register) override {
+    void CBCDecryptBlocks(const uint8_t* In, uint8_t* Out, uint32_t Count, uint8_t* Register) override {
         if constexpr (requires { Cipher::CBCDecrypt; })
-            Cipher::CBCDecrypt(FExtKey.data(), Data, Count, Register);
+            Cipher::CBCDecrypt(FExtKey.data(), In, Out, Count, Register);
         else
-            TKX_SymmCryptography::CBCDecryptBlocks(Data, Count, Register);
+            TKX_SymmCryptography::CBCDecryptBlocks(In, Out, Count, Register);
     }
     void ECBBlocks(const uint8_t* In, uint8_t* Out, uint32_t Count, bool Encrypting) override {
         void* key = FExtKey.data();

@@ -90,10 +90,11 @@ void BFBlockEncrypt(const void* ExtKey, void* Block) {
     StoreBigEndianHalves(bytes, h);
 }
 
-void BFCBCEncrypt(const void* ExtKey, void* Data, uint32_t BlockCount, void* Vector) {
+void BFCBCEncrypt(const void* ExtKey, const void* In, void* Out, uint32_t BlockCount, void* Vector) {
     const BFExtendedKey& key = *static_cast<const BFExtendedKey*>(ExtKey);
     CBCEncryptHalves(
-        static_cast<uint8_t*>(Data), BlockCount, static_cast<uint8_t*>(Vector), LoadBigEndianHalves,
+        static_cast<const uint8_t*>(In), static_cast<uint8_t*>(Out), BlockCount, static_cast<uint8_t*>(Vector),
+        LoadBigEndianHalves,
         [&key](BlockHalves h) {
             EncryptHalves(key, h.first, h.second);
             return h;

@@ -150,10 +150,11 @@ void CASTBlockEncrypt(const void* ExtKey, void* Block) {
     StoreBigEndianHalves(block, EncryptHalves(static_cast<const uint8_t*>(ExtKey), in.first, in.second));
 }
 
-void CASTCBCEncrypt(const void* ExtKey, void* Data, uint32_t BlockCount, void* Vector) {
+void CASTCBCEncrypt(const void* ExtKey, const void* In, void* Out, uint32_t BlockCount, void* Vector) {
     const auto* k = static_cast<const uint8_t*>(ExtKey);
     CBCEncryptHalves(
-        static_cast<uint8_t*>(Data), BlockCount, static_cast<uint8_t*>(Vector), LoadBigEndianHalves,
+        static_cast<const uint8_t*>(In), static_cast<uint8_t*>(Out), BlockCount, static_cast<uint8_t*>(Vector),
+        LoadBigEndianHalves,
         [k](BlockHalves h) { return EncryptHalves(k, h.first, h.second); },
         [](uint8_t* bytes, BlockHalves h) { StoreBigEndianHalves(bytes, h); });
 }

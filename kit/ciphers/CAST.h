@@ -16,8 +16,9 @@ void CASTKeySetup(const void* Key, int32_t KeyByteLen, void* ExtKey);
 void CASTBlockEncrypt(const void* ExtKey, void* Block);
 void CASTBlockDecrypt(const void* ExtKey, void* Block);
 
-// CBC encryption of BlockCount whole blocks in place: Vector holds the 8-byte chaining value on
-// entry and the last ciphertext block on return.
-void CASTCBCEncrypt(const void* ExtKey, void* Data, uint32_t BlockCount, void* Vector);
+// CBC encryption of BlockCount whole blocks from In to Out, which is In itself or a buffer that
+// does not overlap it: Vector holds the 8-byte chaining value on entry and the last ciphertext
+// block on return.
+void CASTCBCEncrypt(const void* ExtKey, const void* In, void* Out, uint32_t BlockCount, void* Vector);
 
 }  // namespace kx

@@ -92,11 +92,11 @@ inline void RunStages(const void* schedules, void* block, uint32_t stages, uint3
 // CBC over whole blocks. The initial permutation only moves bits, and the final one undoes it, so
 // the chaining value stays in permuted form and neither permutation is on the path from block to
 // block.
-inline void CBCEncryptStages(const void* schedules, void* data, uint32_t blockCount, void* vector, uint32_t stages,
-                             uint32_t mask) {
+inline void CBCEncryptStages(const void* schedules, const void* in, void* out, uint32_t blockCount, void* vector,
+                             uint32_t stages, uint32_t mask) {
     const uint8_t* schedule = static_cast<const uint8_t*>(schedules);
     CBCEncryptHalves(
-        static_cast<uint8_t*>(data), blockCount, static_cast<uint8_t*>(vector),
+        static_cast<const uint8_t*>(in), static_cast<uint8_t*>(out), blockCount, static_cast<uint8_t*>(vector),
         [](const uint8_t* bytes) {
             BlockHalves h;
             ApplyInitialPermutation(bytes, h.first, h.second);
@@ -171,17 +171,17 @@ void DESExtBlockCipher(const void* Schedules, void* Block, int32_t KeyByteLen, u
     RunStages(Schedules, Block, ExtStages(KeyByteLen), Mask, Encrypt);
 }
 
-void DESCBCEncrypt(const void* Schedule, void* Data, uint32_t BlockCount, void* Vector) {
-    CBCEncryptStages(Schedule, Data, BlockCount, Vector, 1, 0b1);
+void DESCBCEncrypt(const void* Schedule, const void* In, void* Out, uint32_t BlockCount, void* Vector) {
+    CBCEncryptStages(Schedule, In, Out, BlockCount, Vector, 1, 0b1);
 }
 
-void DESTripleCBCEncrypt(const void* Schedules, void* Data, uint32_t BlockCount, void* Vector) {
-    CBCEncryptStages(Schedules, Data, BlockCount, Vector, 3, 0b101);
+void DESTripleCBCEncrypt(const void* Schedules, const void* In, void* Out, uint32_t BlockCount, void* Vector) {
+    CBCEncryptStages(Schedules, In, Out, BlockCount, Vector, 3, 0b101);
 }
 
-void DESExtCBCEncrypt(const void* Schedules, void* Data, uint32_t BlockCount, void* Vector, int32_t KeyByteLen,
-                      uint32_t Mask) {
-    CBCEncryptStages(Schedules, Data, BlockCount, Vector, ExtStages(KeyByteLen), Mask);
+void DESExtCBCEncrypt(const void* Schedules, const void* In, void* Out, uint32_t BlockCount, void* Vector,
+                      int32_t KeyByteLen, uint32_t Mask) {
+    CBCEncryptStages(Schedules, In, Out, BlockCount, Vector, ExtStages(KeyByteLen), Mask);
 }
 
 }  // namespace kx

@@ -33,11 +33,12 @@ void DESTripleBlockCipher(const void* Schedules, void* Block, bool Encrypt);
 void DESExtBlockCipher(const void* Schedules, void* Block, int32_t KeyByteLen, uint32_t Mask,
                        bool Encrypt);
 
-// CBC encryption of BlockCount whole blocks in place with each of the three: Vector holds the
-// 8-byte chaining value on entry and the last ciphertext block on return.
-void DESCBCEncrypt(const void* Schedule, void* Data, uint32_t BlockCount, void* Vector);
-void DESTripleCBCEncrypt(const void* Schedules, void* Data, uint32_t BlockCount, void* Vector);
-void DESExtCBCEncrypt(const void* Schedules, void* Data, uint32_t BlockCount, void* Vector, int32_t KeyByteLen,
-                      uint32_t Mask);
+// CBC encryption of BlockCount whole blocks with each of the three, from In to Out, which is In
+// itself or a buffer that does not overlap it: Vector holds the 8-byte chaining value on entry and
+// the last ciphertext block on return.
+void DESCBCEncrypt(const void* Schedule, const void* In, void* Out, uint32_t BlockCount, void* Vector);
+void DESTripleCBCEncrypt(const void* Schedules, const void* In, void* Out, uint32_t BlockCount, void* Vector);
+void DESExtCBCEncrypt(const void* Schedules, const void* In, void* Out, uint32_t BlockCount, void* Vector,
+                      int32_t KeyByteLen, uint32_t Mask);
 
 }  // namespace kx

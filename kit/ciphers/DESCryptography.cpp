@@ -56,16 +56,17 @@ void TKX_DESCryptography::CipherBlock(void* Block, bool Encrypt) {
     }
 }
 
-void TKX_DESCryptography::CBCEncryptBlocks(uint8_t* Data, uint32_t Count, uint8_t* Register) {
+void TKX_DESCryptography::CBCEncryptBlocks(const uint8_t* In, uint8_t* Out, uint32_t Count, uint8_t* Register) {
     switch (FUserKeyByteLen / 8) {
         case 1:
-            DESCBCEncrypt(FExtKey.data(), Data, Count, Register);
+            DESCBCEncrypt(FExtKey.data(), In, Out, Count, Register);
             break;
         case 3:
-            DESTripleCBCEncrypt(FExtKey.data(), Data, Count, Register);
+            DESTripleCBCEncrypt(FExtKey.data(), In, Out, Count, Register);
             break;
         default:
-            DESExtCBCEncrypt(FExtKey.data(), Data, Count, Register, static_cast<int32_t>(FUserKeyByteLen), FCipherMask);
+            DESExtCBCEncrypt(FExtKey.data(), In, Out, Count, Register, static_cast<int32_t>(FUserKeyByteLen),
+                             FCipherMask);
     }
 }
 

@@ -35,7 +35,7 @@ public:
 protected:
     void BlockEncrypt(void* Block) override { CipherBlock(Block, true); }
     void BlockDecrypt(void* Block) override { CipherBlock(Block, false); }
-    void CBCEncryptBlocks(uint8_t* Data, uint32_t Count, uint8_t* Register) override;
+    void CBCEncryptBlocks(const uint8_t* In, uint8_t* Out, uint32_t Count, uint8_t* Register) override;
     void DoExpandKey() override;
 
 private:

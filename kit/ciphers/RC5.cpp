@@ -62,10 +62,11 @@ void RC5BlockEncrypt(const void* ExtKey, void* Block) {
     StoreLittleEndianHalves(bytes, EncryptWords(key, LoadLittleEndianHalves(bytes)));
 }
 
-void RC5CBCEncrypt(const void* ExtKey, void* Data, uint32_t BlockCount, void* Vector) {
+void RC5CBCEncrypt(const void* ExtKey, const void* In, void* Out, uint32_t BlockCount, void* Vector) {
     const RC5ExtendedKey& key = *static_cast<const RC5ExtendedKey*>(ExtKey);
     CBCEncryptHalves(
-        static_cast<uint8_t*>(Data), BlockCount, static_cast<uint8_t*>(Vector), LoadLittleEndianHalves,
+        static_cast<const uint8_t*>(In), static_cast<uint8_t*>(Out), BlockCount, static_cast<uint8_t*>(Vector),
+        LoadLittleEndianHalves,
         [&key](BlockHalves words) { return EncryptWords(key, words); },
         [](uint8_t* bytes, BlockHalves words) { StoreLittleEndianHalves(bytes, words); });
 }

@@ -199,9 +199,9 @@ TKX_Cryptography::TPiece TKX_SymmCryptography::DoPiece(uint8_t* Data, uint32_t S
 }
 
 void TKX_SymmCryptography::DoPieceTo(const uint8_t* In, uint8_t* Out, uint32_t Size, bool Encrypting) {
-    if (FCipherMode == cmECB && !BlocksWatched(Encrypting)) {
-        const uint32_t whole = Size / FBlockByteLen * FBlockByteLen;
-        ECBBlocks(In, Out, Size / FBlockByteLen, Encrypting);
+    if ((FCipherMode == cmECB || FCipherMode == cmCBC) && !BlocksWatched(Encrypting)) {
+        const uint32_t count = Size / FBlockByteLen, whole = count * FBlockByteLen;
+        RunWholeBlocks(In, Out, count, Encrypting);
         std::memmove(Out + whole, In + whole, Size - whole);  // the trailing partial block stays as it was
         return;
     }
@@ -225,37 +225,16 @@ void TKX_SymmCryptography::RunModeLoop(uint8_t* W, uint32_t Size, bool Encryptin
     uint32_t pos = 0;
     switch (FCipherMode) {
         case cmECB:
-            if (!watched) {
-                pos = Size / B * B;
-                ECBBlocks(W, W, Size / B, Encrypting);
-                break;
-            }
-            for (; Size - pos >= B; pos += B) {
-                FireBlock(before, W, pos, B, Base);
-                if (Encrypting)
-                    BlockEncrypt(W + pos);
-                else
-                    BlockDecrypt(W + pos);
-                FireBlock(after, W, pos, B, Base);
-            }
-            break;
         case cmCBC:
             if (!watched) {
-                // Nothing watches the blocks one by one: the cipher chains them all in one run.
-                const uint32_t count = Size / B;
-                if (Encrypting)
-                    CBCEncryptBlocks(W, count, R.data());
-                else
-                    CBCDecryptBlocks(W, count, R.data());
-                pos = count * B;
+                // Nothing watches the blocks one by one: the cipher runs them all at once.
+                pos = Size / B * B;
+                RunWholeBlocks(W, W, Size / B, Encrypting);
                 break;
             }
             for (; Size - pos >= B; pos += B) {
                 FireBlock(before, W, pos, B, Base);
-                if (Encrypting)
-                    CBCEncryptBlocks(W + pos, 1, R.data());
-                else
-                    CBCDecryptBlocks(W + pos, 1, R.data());
+                RunWholeBlocks(W + pos, W + pos, 1, Encrypting);
                 FireBlock(after, W, pos, B, Base);
             }
             break;
@@ -282,6 +261,15 @@ void TKX_SymmCryptography::RunModeLoop(uint8_t* W, uint32_t Size, bool Encryptin
     }
 }
 
+void TKX_SymmCryptography::RunWholeBlocks(const uint8_t* In, uint8_t* Out, uint32_t Count, bool Encrypting) {
+    if (FCipherMode == cmECB)
+        ECBBlocks(In, Out, Count, Encrypting);
+    else if (Encrypting)
+        CBCEncryptBlocks(In, Out, Count, FRegister.data());
+    else
+        CBCDecryptBlocks(In, Out, Count, FRegister.data());
+}
+
 void TKX_SymmCryptography::ECBBlocks(const uint8_t* In, uint8_t* Out, uint32_t Count, bool Encrypting) {
     for (uint32_t n = 0; n < Count; ++n, In += FBlockByteLen, Out += FBlockByteLen) {
         if (Out != In) std::memcpy(Out, In, FBlockByteLen);
@@ -292,21 +280,23 @@ void TKX_SymmCryptography::ECBBlocks(const uint8_t* In, uint8_t* Out, uint32_t C
     }
 }
 
-void TKX_SymmCryptography::CBCDecryptBlocks(uint8_t* Data, uint32_t Count, uint8_t* Register) {
+// The ciphertext block is kept before its plaintext is written: in place, that overwrites it.
+void TKX_SymmCryptography::CBCDecryptBlocks(const uint8_t* In, uint8_t* Out, uint32_t Count, uint8_t* Register) {
     std::vector<uint8_t> cipher(FBlockByteLen);
-    for (uint32_t n = 0; n < Count; ++n, Data += FBlockByteLen) {
-        std::memcpy(cipher.data(), Data, FBlockByteLen);
-        BlockDecrypt(Data);
-        XorBytes(Data, Register, FBlockByteLen);
+    for (uint32_t n = 0; n < Count; ++n, In += FBlockByteLen, Out += FBlockByteLen) {
+        std::memcpy(cipher.data(), In, FBlockByteLen);
+        if (Out != In) std::memcpy(Out, In, FBlockByteLen);
+        BlockDecrypt(Out);
+        XorBytes(Out, Register, FBlockByteLen);
         std::memcpy(Register, cipher.data(), FBlockByteLen);
     }
 }
 
-void TKX_SymmCryptography::CBCEncryptBlocks(uint8_t* Data, uint32_t Count, uint8_t* Register) {
-    for (uint32_t n = 0; n < Count; ++n, Data += FBlockByteLen) {
-        XorBytes(Register, Data, FBlockByteLen);
+void TKX_SymmCryptography::CBCEncryptBlocks(const uint8_t* In, uint8_t* Out, uint32_t Count, uint8_t* Register) {
+    for (uint32_t n = 0; n < Count; ++n, In += FBlockByteLen, Out += FBlockByteLen) {
+        XorBytes(Register, In, FBlockByteLen);
         BlockEncrypt(Register);
-        std::memcpy(Data, Register, FBlockByteLen);
+        std::memcpy(Out, Register, FBlockByteLen);
     }
 }
 

@@ -87,10 +87,10 @@ protected:
     uint32_t PieceGranule(bool) override { return FBlockByteLen; }
     void StartPieces(bool Encrypting) override;
     TPiece DoPiece(uint8_t* Data, uint32_t Size, uint64_t Offset, bool Encrypting, TMemoryStream* Scratch) override;
-    // DoPiece over the whole input from In into Out (Size bytes, apart from In), for the buffer
-    // entry points that leave their input as it was. Where nothing watches the blocks, ECB reads In
-    // and writes Out in one pass; everything else copies In to Out and runs DoPiece there. A cipher
-    // whose own step can write elsewhere overrides it.
+    // DoPiece over the whole input from In into Out (Size bytes, In itself or apart from it), for
+    // the buffer entry points that leave their input as it was. Where nothing watches the blocks,
+    // ECB and CBC read In and write Out in one pass; everything else copies In to Out and runs
+    // DoPiece there. A cipher whose own step can write elsewhere overrides it.
     virtual void DoPieceTo(const uint8_t* In, uint8_t* Out, uint32_t Size, bool Encrypting);
     void DoGenKeys(uint32_t KeyByteLen) override;
     void DoLoadKeys(const String& FileName) override;
@@ -99,15 +99,16 @@ protected:
     // Transform one block in place with the expanded key; only the mode loops call them, with a key set.
     virtual void BlockEncrypt(void* Block) = 0;
     virtual void BlockDecrypt(void* Block) = 0;
-    // CBC encryption of Count whole blocks in place; Register holds the chaining value and is left
-    // holding the last ciphertext block. This runs BlockEncrypt block by block; a cipher whose
-    // primitives chain whole runs of blocks faster overrides it.
-    virtual void CBCEncryptBlocks(uint8_t* Data, uint32_t Count, uint8_t* Register);
+    // CBC encryption of Count whole blocks from In to Out (In itself, or a buffer apart from it);
+    // Register holds the chaining value and is left holding the last ciphertext block. This runs
+    // BlockEncrypt block by block; a cipher whose primitives chain whole runs of blocks faster
+    // overrides it.
+    virtual void CBCEncryptBlocks(const uint8_t* In, uint8_t* Out, uint32_t Count, uint8_t* Register);
     // What the mode loops run when no block event is assigned: ECB over Count whole blocks from In
     // to Out (In itself, or a buffer apart from it), and CBC decryption with the register as above.
     // These run block by block; a cipher that keeps several blocks in flight overrides them.
     virtual void ECBBlocks(const uint8_t* In, uint8_t* Out, uint32_t Count, bool Encrypting);
-    virtual void CBCDecryptBlocks(uint8_t* Data, uint32_t Count, uint8_t* Register);
+    virtual void CBCDecryptBlocks(const uint8_t* In, uint8_t* Out, uint32_t Count, uint8_t* Register);
     virtual void DoExpandKey() = 0;
     // Run by every operation before its first piece. The frame expands the key again, for
     // schedules that read properties stored since (SAFER's schedule choice) and key streams that
@@ -145,6 +146,8 @@ private:
     // One mode pass over Data, the register continuing from the previous piece; Base is the
     // distance of Data from the start of the input, for the block events.
     void RunModeLoop(uint8_t* Data, uint32_t Size, bool Encrypting, uint64_t Base);
+    // ECB or CBC (the mode set) over Count whole blocks from In to Out, In itself or apart from it.
+    void RunWholeBlocks(const uint8_t* In, uint8_t* Out, uint32_t Count, bool Encrypting);
     // Overwrites the user key and the expanded key where they lie, before they are released or replaced.
     void WipeKey();
 

@@ -75,8 +75,8 @@ TEST(AES, ReproducesTheFIPS197ExamplesOnEveryPath) {
     }
 }
 
-// ECB and CBC over the four blocks at once, and CBC again in two calls that chain on through the
-// vector, which is left holding the last ciphertext block.
+// ECB over the four blocks at once, and CBC in two calls that chain on through the vector, which is
+// left holding the last ciphertext block; both in place and from one buffer into another.
 TEST(AES, ReproducesSP80038AECBAndCBCOnEveryPath) {
     for (const auto& path : Paths()) {
         SCOPED_TRACE(path.name);
@@ -99,17 +99,20 @@ TEST(AES, ReproducesSP80038AECBAndCBCOnEveryPath) {
         for (const auto& v : ReadVectors("ciphers/aes_vectors.txt", "CBC")) {
             const AESExtendedKey extKey = Expand(v.Hex("Key"));
             for (uint32_t first : {4u, 1u, 3u}) {
-                SCOPED_TRACE(first);
-                Bytes data = v.Hex("In"), vector = v.Hex("IV");
-                AESCBCEncrypt(&extKey, data.data(), first, vector.data());
-                AESCBCEncrypt(&extKey, data.data() + 16 * first, Blocks(data) - first, vector.data());
-                EXPECT_EQ(ToHex(data), v["Out"]) << v.where;
-                EXPECT_EQ(ToHex(vector), v["Out"].substr(96)) << v.where;
-                vector = v.Hex("IV");
-                AESCBCDecrypt(&extKey, data.data(), first, vector.data());
-                AESCBCDecrypt(&extKey, data.data() + 16 * first, Blocks(data) - first, vector.data());
-                EXPECT_EQ(ToHex(data), v["In"]) << v.where;
-                EXPECT_EQ(ToHex(vector), v["Out"].substr(96)) << v.where;
+                for (bool apart : {false, true}) {
+                    SCOPED_TRACE(testing::Message() << first << " blocks first, " << (apart ? "apart" : "in place"));
+                    // From In to Out, which is In itself or another buffer, holding other bytes.
+                    const auto twoCalls = [&](decltype(AESCBCEncrypt)* cbc, const Bytes& in) {
+                        Bytes out = apart ? Bytes(in.size(), 0x5C) : in, vector = v.Hex("IV");
+                        const uint8_t* source = apart ? in.data() : out.data();
+                        cbc(&extKey, source, out.data(), first, vector.data());
+                        cbc(&extKey, source + 16 * first, out.data() + 16 * first, Blocks(in) - first, vector.data());
+                        EXPECT_EQ(ToHex(vector), v["Out"].substr(96)) << v.where;
+                        return ToHex(out);
+                    };
+                    EXPECT_EQ(twoCalls(AESCBCEncrypt, v.Hex("In")), v["Out"]) << v.where;
+                    EXPECT_EQ(twoCalls(AESCBCDecrypt, v.Hex("Out")), v["In"]) << v.where;
+                }
             }
         }
     }
@@ -140,11 +143,11 @@ TEST(AES, InstructionAndPortablePathsAgreeOnRandomKeysAndData) {
             ASSERT_TRUE(std::equal(blocks, blocks + 16 * count, apart.data() + 15 - offset));
             AESECBDecrypt(&extKey, blocks, count);
             results[p].push_back(data);
-            AESCBCEncrypt(&extKey, blocks, count, chain.data());
+            AESCBCEncrypt(&extKey, blocks, blocks, count, chain.data());
             results[p].push_back(data);
             results[p].push_back(chain);
             chain = vector;
-            AESCBCDecrypt(&extKey, blocks, count, chain.data());
+            AESCBCDecrypt(&extKey, blocks, blocks, count, chain.data());
             results[p].push_back(data);
             results[p].push_back(chain);
         }

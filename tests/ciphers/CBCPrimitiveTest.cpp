@@ -1,6 +1,7 @@
 // The chained CBC primitives keep the chaining value in each cipher's working form between blocks;
 // whatever that form, they must give the bytes of the plain CBC loop over the block function, and
-// leave the last ciphertext block as the vector.
+// leave the last ciphertext block as the vector. They read In and write Out, which is In itself or
+// a buffer apart from it: both give the same bytes and the same vector.
 #include <cstring>
 #include <functional>
 
@@ -9,13 +10,18 @@
 
 namespace {
 
+using ChainedLoop = std::function<void(const uint8_t* extKey, const uint8_t* in, uint8_t* out, uint32_t count,
+                                       uint8_t* vector)>;
+
 struct ChainedCipher {
     const char* name;
     uint32_t keyByteLen;
     size_t extKeyByteLen;
     std::function<void(const uint8_t* key, uint8_t* extKey)> setup;
     std::function<void(const uint8_t* extKey, uint8_t* block)> encryptBlock;
-    std::function<void(const uint8_t* extKey, uint8_t* data, uint32_t count, uint8_t* vector)> cbcEncrypt;
+    ChainedLoop cbcEncrypt;
+    ChainedLoop cbcDecrypt = nullptr;  // where the primitive has its own
+    uint32_t blockByteLen = 8;
 };
 
 std::vector<ChainedCipher> ChainedCiphers() {
@@ -39,36 +45,76 @@ std::vector<ChainedCipher> ChainedCiphers() {
                            std::max<size_t>(1, length / 8) * kx::DESScheduleByteLen,
                            [length](const uint8_t* k, uint8_t* e) { kx::DESExtKeySetup(k, length, e); },
                            [length, m](const uint8_t* e, uint8_t* b) { kx::DESExtBlockCipher(e, b, length, m, true); },
-                           [length, m](const uint8_t* e, uint8_t* d, uint32_t n, uint8_t* v) {
-                               kx::DESExtCBCEncrypt(e, d, n, v, length, m);
+                           [length, m](const uint8_t* e, const uint8_t* i, uint8_t* o, uint32_t n, uint8_t* v) {
+                               kx::DESExtCBCEncrypt(e, i, o, n, v, length, m);
                            }});
+    }
+    // AES on the path this processor selects (AESTest runs each path through the same calls).
+    for (const uint32_t keyByteLen : {16u, 24u, 32u}) {
+        ciphers.push_back({"AES", keyByteLen, sizeof(kx::AESExtendedKey),
+                           [keyByteLen](const uint8_t* k, uint8_t* e) {
+                               kx::AESKeySetup(k, static_cast<int32_t>(keyByteLen), e);
+                           },
+                           kx::AESBlockEncrypt, kx::AESCBCEncrypt, kx::AESCBCDecrypt, kx::AESBlockByteLen});
     }
     return ciphers;
 }
 
+// 9 and 37 blocks reach the instruction path's groups of eight and the single blocks after them.
+constexpr uint32_t BlockCounts[] = {0, 1, 2, 9, 37};
+
 TEST(ChainedCBC, EqualsTheBlockByBlockLoopAndLeavesTheLastBlockAsVector) {
     RandomBytes random;
     for (const ChainedCipher& cipher : ChainedCiphers()) {
-        for (uint32_t count : {0u, 1u, 2u, 37u}) {
+        const uint32_t B = cipher.blockByteLen;
+        for (uint32_t count : BlockCounts) {
             SCOPED_TRACE(testing::Message() << cipher.name << ", " << cipher.keyByteLen << "-byte key, " << count << " blocks");
             const Bytes key = random(cipher.keyByteLen);
             Bytes extKey(cipher.extKeyByteLen);
             cipher.setup(key.data(), extKey.data());
-            const Bytes plain = random(8 * count);
-            const Bytes vector = random(8);
+            const Bytes plain = random(B * count);
+            const Bytes vector = random(B);
 
             Bytes expected = plain, chain = vector;
             for (uint32_t n = 0; n < count; ++n) {
-                uint8_t* block = expected.data() + 8 * n;
-                for (int i = 0; i < 8; ++i) block[i] ^= chain[i];
+                uint8_t* block = expected.data() + B * n;
+                for (uint32_t i = 0; i < B; ++i) block[i] ^= chain[i];
                 cipher.encryptBlock(extKey.data(), block);
-                std::memcpy(chain.data(), block, 8);
+                std::memcpy(chain.data(), block, B);
             }
 
             Bytes data = plain, register_ = vector;
-            cipher.cbcEncrypt(extKey.data(), data.data(), count, register_.data());
+            cipher.cbcEncrypt(extKey.data(), data.data(), data.data(), count, register_.data());
             EXPECT_EQ(ToHex(data), ToHex(expected));
             EXPECT_EQ(ToHex(register_), ToHex(chain));
+        }
+    }
+}
+
+// Both directions where the primitive has them; the output buffer starts with other bytes, so a
+// loop that read back what it wrote, or read Out for In, would show.
+TEST(ChainedCBC, FromOneBufferIntoAnotherEqualsInPlaceAndLeavesTheInput) {
+    RandomBytes random(3602);
+    for (const ChainedCipher& cipher : ChainedCiphers()) {
+        const uint32_t B = cipher.blockByteLen;
+        for (const auto& [direction, loop] : {std::pair{"encrypting", &cipher.cbcEncrypt}, {"decrypting", &cipher.cbcDecrypt}}) {
+            if (!*loop) continue;
+            for (uint32_t count : BlockCounts) {
+                SCOPED_TRACE(testing::Message() << cipher.name << ", " << cipher.keyByteLen << "-byte key, " << direction
+                                                << ", " << count << " blocks");
+                const Bytes key = random(cipher.keyByteLen);
+                Bytes extKey(cipher.extKeyByteLen);
+                cipher.setup(key.data(), extKey.data());
+                const Bytes input = random(B * count), vector = random(B);
+
+                Bytes inPlace = input, inPlaceVector = vector;
+                (*loop)(extKey.data(), inPlace.data(), inPlace.data(), count, inPlaceVector.data());
+                Bytes in = input, out = random(B * count), outVector = vector;
+                (*loop)(extKey.data(), in.data(), out.data(), count, outVector.data());
+                EXPECT_EQ(ToHex(out), ToHex(inPlace));
+                EXPECT_EQ(ToHex(outVector), ToHex(inPlaceVector));
+                EXPECT_EQ(ToHex(in), ToHex(input));
+            }
         }
     }
 }

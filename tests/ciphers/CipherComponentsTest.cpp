@@ -1,6 +1,7 @@
 // The RC2, RC4, RC5, Blowfish, CAST, IDEA, SAFER, Skipjack and AES components: key limits and
 // readiness, their own properties, the extended-key facts users can see, RC4's chunks, form files,
-// and every block mode compared with Crypto++ over the same cipher.
+// CBC into the result stream against CBC in place (DES's component too), and every block mode
+// compared with Crypto++ over the same cipher.
 #define CRYPTOPP_ENABLE_NAMESPACE_WEAK 1
 #include <cryptopp/aes.h>
 #include <cryptopp/arc4.h>
@@ -417,6 +418,48 @@ TEST_F(CipherComponents, RoundTripThroughAFormFile) {
         EXPECT_EQ(read->GetExtKeyHexStr(), cipher->GetExtKeyHexStr());
         EXPECT_EQ(read->EncryptString("form file round trip"), cipher->EncryptString("form file round trip"));
         EXPECT_EQ(vcl::WriteComponentText(&copy), text);
+    }
+}
+
+// ---- CBC from the input into the result stream ---------------------------------------------------
+
+// Not in place, the buffer entry points chain CBC from the input straight into the result stream
+// where no block event is assigned: the bytes equal those of the same run in place, the trailing
+// partial block included, and the input is left as it was. DES as well, whose component picks the
+// chained loop by its key length.
+TEST_F(CipherComponents, CBCIntoTheResultStreamEqualsInPlaceInBothDirections) {
+    std::vector<String> classNames;
+    for (const auto& c : Components) classNames.push_back(c.className);
+    classNames.push_back("TKX_DESCryptography");
+    for (const String& className : classNames) {
+        auto owned = Make(className);
+        TKX_SymmCryptography* cipher = owned.get();
+        cipher->SetCipherMode(cmCBC);
+        for (uint32_t keyByteLen : {8u, 16u, 24u}) {
+            keyByteLen = std::clamp(keyByteLen, cipher->GetKeyMinByteLen(), cipher->GetKeyMaxByteLen());
+            if (className == "TKX_DESCryptography") vcl::SetOrdProp(cipher, "CipherQuant", keyByteLen / 8);
+            SetKey(cipher, Random(keyByteLen));
+            cipher->SetInitVectorHexStr(ToHex(Random(cipher->GetBlockByteLen())));
+            for (size_t length : {0, 7, 8, 9, 40, 45, 200}) {
+                for (bool encrypting : {true, false}) {
+                    SCOPED_TRACE(testing::Message() << className << ", " << keyByteLen << "-byte key, " << length
+                                                    << " bytes, " << (encrypting ? "encrypting" : "decrypting"));
+                    const auto run = [&](Bytes& data, bool inPlace) {
+                        cipher->SetCipherInPlace(inPlace);
+                        const auto size = static_cast<uint32_t>(data.size());
+                        encrypting ? cipher->Encrypt(data.data(), size) : cipher->Decrypt(data.data(), size);
+                    };
+                    const Bytes input = Random(length);
+                    Bytes in = input, inPlace = input;
+                    run(in, false);
+                    TMemoryStream* result = encrypting ? cipher->GetEncryptedData() : cipher->GetDecryptedData();
+                    const Bytes out(result->GetMemory(), result->GetMemory() + result->GetSize());
+                    run(inPlace, true);
+                    EXPECT_EQ(ToHex(out), ToHex(inPlace));
+                    EXPECT_EQ(ToHex(in), ToHex(input));
+                }
+            }
+        }
     }
 }
 
