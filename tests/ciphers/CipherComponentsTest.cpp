@@ -421,7 +421,7 @@ TEST_F(CipherComponents, RoundTripThroughAFormFile) {
     }
 }
 
-// ---- CBC from the input into the result stream ---------------------------------------------------
+// ---- CBC from the input into the result stream --------------------------------------------------
 
 // Not in place, the buffer entry points chain CBC from the input straight into the result stream
 // where no block event is assigned: the bytes equal those of the same run in place, the trailing
