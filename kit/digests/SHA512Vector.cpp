@@ -99,7 +99,7 @@ KX_SHA512_VECTOR_PIECE void SecondBlockRounds(TWorkingWords<uint64_t>& v, const 
 
 bool detail::SHA512VectorAvailable() {
     const TCPUFeatures& features = CPUFeatures();
-    return features.avx2 && features.bmi2;
+    return features.avx2 && features.bmi1 && features.bmi2;
 }
 
 KX_SHA512_VECTOR_TARGET void detail::SHA512CompressVector(std::array<uint64_t, 8>& state, const uint8_t* blocks,

@@ -11,7 +11,9 @@ struct TCPUFeatures {
     bool aes = false;  // the AES round instructions
     bool sha = false;  // the SHA-1 and SHA-256 instructions
     bool avx2 = false;  // and the system saves the 256-bit registers
+    bool bmi1 = false;
     bool bmi2 = false;
+    bool avx512vbmi = false;  // with AVX-512 F and BW, and the system saves the 512-bit registers
 };
 
 // The features of the processor this runs on, probed on the first call.
