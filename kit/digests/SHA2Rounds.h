@@ -50,16 +50,18 @@ inline Word Small(Word x, const int (&r)[3]) {
     return std::rotr(x, r[0]) ^ std::rotr(x, r[1]) ^ (x >> r[2]);
 }
 
-// The eight working words, and b ^ c of the coming round: each round leaves its own a ^ b, which is
-// the next round's b ^ c, so that the majority costs two operations more.
+// The eight working words, and b ^ c and b & c of the coming round. The majority of a, b and c is
+// (b & c) + (a & (b ^ c)), two terms without a common bit, so only one operation of it waits on
+// "a"; each round leaves its own a ^ b and a & b, the next round's b ^ c and b & c.
 template <class Word>
 struct TWorkingWords {
     Word v[8];
-    Word bc;
+    Word bc, bAndC;
 
     explicit TWorkingWords(const std::array<Word, 8>& state) {
         for (int i = 0; i < 8; ++i) v[i] = state[i];
         bc = state[1] ^ state[2];
+        bAndC = state[1] & state[2];
     }
     void AddTo(std::array<Word, 8>& state) const {
         for (int i = 0; i < 8; ++i) state[i] += v[i];
@@ -69,19 +71,19 @@ struct TWorkingWords {
 // Round t, given the sum of its schedule word and round constant. The eight working words stay in
 // place and their roles turn instead: in round t, "a" is v[-t mod 8], "b" the next one, and so on,
 // so the round only writes "d" and "h" (the new "e" and "a"). The choice's two halves have no bit
-// in common, so they are added apart; the sums are grouped so that the new "e" waits on "e" the
-// least. Always inlined: a round called out of line would lose its caller's instruction set.
+// in common, so they are added apart, and the new "e" is summed in the order in which its terms
+// come from "e", the rotations last; the new "a" takes the same sum back less "d". Always inlined:
+// a round called out of line would lose its caller's instruction set.
 template <class W, int t, class Word = typename W::Word>
 [[gnu::always_inline]] inline void Round(TWorkingWords<Word>& working, Word scheduled) {
     Word (&v)[8] = working.v;
-    Word &a = v[(8 - t % 8) % 8], &b = v[(9 - t % 8) % 8], &d = v[(11 - t % 8) % 8];  // "c" is in working.bc
+    Word &a = v[(8 - t % 8) % 8], &b = v[(9 - t % 8) % 8], &d = v[(11 - t % 8) % 8];  // "c" is in working
     Word &e = v[(12 - t % 8) % 8], &f = v[(13 - t % 8) % 8], &g = v[(14 - t % 8) % 8], &h = v[(15 - t % 8) % 8];
-    const Word partial = h + scheduled + (f & e) + (g & ~e), big1 = Big(e, W::kBig1);
-    const Word ab = a ^ b;
-    const Word majority = b ^ (ab & working.bc);
-    working.bc = ab;
-    h = partial + big1 + Big(a, W::kBig0) + majority;
-    d = d + partial + big1;
+    const Word hw = h + scheduled, oldD = d;
+    d = (oldD + hw + (f & e) + (g & ~e)) + Big(e, W::kBig1);
+    h = (d - oldD) + working.bAndC + (a & working.bc) + Big(a, W::kBig0);
+    working.bAndC = a & b;
+    working.bc = a ^ b;
 }
 
 }  // namespace kx::detail

@@ -68,31 +68,39 @@ KX_SHA512_VECTOR_PIECE void ScheduleGroup(__m256i (&x)[8], uint64_t* table, cons
     const __m256i constants = _mm256_broadcastsi128_si256(
         _mm_load_si128(reinterpret_cast<const __m128i*>(TSHA512Words::kRound + 2 * G)));
     _mm256_store_si256(reinterpret_cast<__m256i*>(table + 4 * G), _mm256_add_epi64(x[G % 8], constants));
+    // The rounds read the table from memory, a load folded into their addition: without this the
+    // compiler keeps the words in vector registers and moves each out on its own, which costs more.
+    __asm__("" : : "r"(table) : "memory");
 }
 
-// Rounds 2G and 2G+1 of the first block, and the schedule of the group eight ahead.
-template <int G>
-KX_SHA512_VECTOR_PIECE void TwoRounds(TWorkingWords<uint64_t>& v, __m256i (&x)[8], uint64_t* table,
-                                              const uint8_t* first, const uint8_t* second) {
-    if constexpr (G + 8 < kGroups) ScheduleGroup<G + 8>(x, table, first, second);
-    Round<TSHA512Words, 2 * G>(v, table[4 * G]);
-    Round<TSHA512Words, 2 * G + 1>(v, table[4 * G + 1]);
+template <int... G>
+KX_SHA512_VECTOR_PIECE void Schedule(__m256i (&x)[8], uint64_t* table, const uint8_t* first, const uint8_t* second,
+                                     std::integer_sequence<int, G...>) {
+    (ScheduleGroup<G>(x, table, first, second), ...);
 }
 
-// The first block's rounds, after the schedule's first eight groups, read from both blocks.
-template <int... L, int... G>
-KX_SHA512_VECTOR_PIECE void FirstBlockRounds(TWorkingWords<uint64_t>& v, uint64_t* table, const uint8_t* first,
-                                                     const uint8_t* second, std::integer_sequence<int, L...>,
-                                                     std::integer_sequence<int, G...>) {
-    __m256i x[8];
-    (ScheduleGroup<L>(x, table, first, second), ...);
-    (TwoRounds<G>(v, x, table, first, second), ...);
+// Rounds 2G and 2G+1 of the block in lane Lane of the table, and every other time one group of the
+// next pair's schedule: half of it beside each block's rounds.
+template <int Lane, int G>
+KX_SHA512_VECTOR_PIECE void TwoRounds(TWorkingWords<uint64_t>& v, const uint64_t* table, __m256i (&x)[8],
+                                      uint64_t* nextTable, const uint8_t* nextFirst, const uint8_t* nextSecond) {
+    if constexpr (G % 2 == 0) ScheduleGroup<Lane * kGroups / 2 + G / 2>(x, nextTable, nextFirst, nextSecond);
+    Round<TSHA512Words, 2 * G>(v, table[4 * G + 2 * Lane]);
+    Round<TSHA512Words, 2 * G + 1>(v, table[4 * G + 2 * Lane + 1]);
 }
 
-template <int... t>
-KX_SHA512_VECTOR_PIECE void SecondBlockRounds(TWorkingWords<uint64_t>& v, const uint64_t* table,
-                                                      std::integer_sequence<int, t...>) {
-    (Round<TSHA512Words, t>(v, table[4 * (t / 2) + 2 + t % 2]), ...);
+template <int Lane, int... G>
+KX_SHA512_VECTOR_PIECE void BlockRounds(std::array<uint64_t, 8>& state, const uint64_t* table, __m256i (&x)[8],
+                                        uint64_t* nextTable, const uint8_t* nextFirst, const uint8_t* nextSecond,
+                                        std::integer_sequence<int, G...>) {
+    TWorkingWords<uint64_t> v(state);
+    (TwoRounds<Lane, G>(v, table, x, nextTable, nextFirst, nextSecond), ...);
+    v.AddTo(state);
+}
+
+// The last block of a pair: the first again when it is alone, in both lanes.
+const uint8_t* SecondOfPair(const uint8_t* blocks, size_t blockCount) {
+    return blocks + (std::min<size_t>(blockCount, 2) - 1) * kBlock;
 }
 
 }  // namespace
@@ -102,21 +110,23 @@ bool detail::SHA512VectorAvailable() {
     return features.avx2 && features.bmi1 && features.bmi2;
 }
 
+// The schedule of each pair is made while the rounds of the pair before run (the first pair's
+// alone, before them); the last pair's rounds make a schedule that goes unused, of the same
+// blocks, so that one piece of code serves them all.
 KX_SHA512_VECTOR_TARGET void detail::SHA512CompressVector(std::array<uint64_t, 8>& state, const uint8_t* blocks,
                                                           size_t blockCount) {
-    alignas(32) uint64_t table[4 * kGroups];
-    while (blockCount != 0) {
+    if (blockCount == 0) return;
+    alignas(32) uint64_t tables[2][4 * kGroups];
+    __m256i x[8];
+    Schedule(x, tables[0], blocks, SecondOfPair(blocks, blockCount), std::make_integer_sequence<int, kGroups>{});
+    for (int current = 0; blockCount != 0; current ^= 1) {
         const size_t pair = std::min<size_t>(blockCount, 2);
-        const uint8_t* second = blocks + (pair - 1) * kBlock;  // a lone block fills both lanes
-        TWorkingWords<uint64_t> v(state);
-        FirstBlockRounds(v, table, blocks, second, std::make_integer_sequence<int, 8>{},
-                         std::make_integer_sequence<int, kGroups>{});
-        v.AddTo(state);
-        if (pair == 2) {
-            TWorkingWords<uint64_t> next(state);
-            SecondBlockRounds(next, table, std::make_integer_sequence<int, 2 * kGroups>{});
-            next.AddTo(state);
-        }
+        const size_t rest = blockCount - pair;
+        const uint8_t* next = rest != 0 ? blocks + pair * kBlock : blocks;
+        const uint8_t* nextSecond = rest != 0 ? SecondOfPair(next, rest) : blocks;
+        const auto rounds = std::make_integer_sequence<int, kGroups>{};
+        BlockRounds<0>(state, tables[current], x, tables[current ^ 1], next, nextSecond, rounds);
+        if (pair == 2) BlockRounds<1>(state, tables[current], x, tables[current ^ 1], next, nextSecond, rounds);
         blocks += pair * kBlock;
         blockCount -= pair;
     }
