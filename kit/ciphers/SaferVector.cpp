@@ -46,7 +46,7 @@ KX_SAFER_VECTOR_PIECE __m512i Subkey(const uint8_t* k) {
     return _mm512_set1_epi64(static_cast<long long>(word));
 }
 
-// Each block's bytes in the order Source gives (byte j takes byte Source[j]).
+// Each block's bytes rearranged: byte j takes byte Sj of the same block.
 template <int S0, int S1, int S2, int S3, int S4, int S5, int S6, int S7>
 KX_SAFER_VECTOR_PIECE __m512i Permute(__m512i x) {
     const __m512i order = _mm512_set1_epi64(static_cast<long long>(
@@ -58,22 +58,15 @@ KX_SAFER_VECTOR_PIECE __m512i Permute(__m512i x) {
     return _mm512_shuffle_epi8(x, _mm512_add_epi8(order, secondBlock));
 }
 
-// The layer of pseudo-Hadamard pairs D bytes apart: x, the lower, becomes 2x + y and y becomes x + y.
-template <int D>
+// The layer of pseudo-Hadamard pairs D bytes apart: x, the lower, becomes 2x + y and y becomes
+// x + y; or, inverse, x becomes x - y and then y becomes y - x. Either way each byte first takes
+// the sum or difference with its partner, and one of the two adds its own old value once more.
+template <int D, bool Inverse>
 KX_SAFER_VECTOR_PIECE __m512i Layer(__m512i x) {
     constexpr __mmask64 lower = D == 1 ? 0x5555555555555555 : D == 2 ? 0x3333333333333333 : 0x0F0F0F0F0F0F0F0F;
     const __m512i partner = Permute<0 ^ D, 1 ^ D, 2 ^ D, 3 ^ D, 4 ^ D, 5 ^ D, 6 ^ D, 7 ^ D>(x);
-    const __m512i sum = _mm512_add_epi8(x, partner);
-    return _mm512_mask_add_epi8(sum, lower, sum, x);
-}
-
-// Its inverse: x becomes x - y, then y becomes y - x.
-template <int D>
-KX_SAFER_VECTOR_PIECE __m512i InverseLayer(__m512i x) {
-    constexpr __mmask64 upper = D == 1 ? 0xAAAAAAAAAAAAAAAA : D == 2 ? 0xCCCCCCCCCCCCCCCC : 0xF0F0F0F0F0F0F0F0;
-    const __m512i partner = Permute<0 ^ D, 1 ^ D, 2 ^ D, 3 ^ D, 4 ^ D, 5 ^ D, 6 ^ D, 7 ^ D>(x);
-    const __m512i difference = _mm512_sub_epi8(x, partner);
-    return _mm512_mask_add_epi8(difference, upper, difference, x);
+    const __m512i mixed = Inverse ? _mm512_sub_epi8(x, partner) : _mm512_add_epi8(x, partner);
+    return _mm512_mask_add_epi8(mixed, Inverse ? ~lower : lower, mixed, x);
 }
 
 KX_SAFER_VECTOR_PIECE __m512i EncryptRound(__m512i x, const uint8_t* k, const TTable& exp, const TTable& log) {
@@ -81,14 +74,14 @@ KX_SAFER_VECTOR_PIECE __m512i EncryptRound(__m512i x, const uint8_t* k, const TT
     const __m512i index = _mm512_mask_add_epi8(_mm512_xor_si512(x, k1), kOtherLanes, x, k1);
     const __m512i boxed = _mm512_mask_blend_epi8(kExpLanes, Lookup(log, index), Lookup(exp, index));
     x = _mm512_mask_add_epi8(_mm512_xor_si512(boxed, k2), kExpLanes, boxed, k2);
-    x = Layer<4>(Layer<2>(Layer<1>(x)));
+    x = Layer<4, false>(Layer<2, false>(Layer<1, false>(x)));
     return Permute<0, 4, 1, 5, 2, 6, 3, 7>(x);  // the shuffle that makes the layers one 8-point transform
 }
 
 KX_SAFER_VECTOR_PIECE __m512i DecryptRound(__m512i x, const uint8_t* k, const TTable& exp, const TTable& log) {
     const __m512i k1 = Subkey(k), k2 = Subkey(k + kSubkeyBytes);
     x = Permute<0, 2, 4, 6, 1, 3, 5, 7>(x);
-    x = InverseLayer<1>(InverseLayer<2>(InverseLayer<4>(x)));
+    x = Layer<1, true>(Layer<2, true>(Layer<4, true>(x)));
     const __m512i index = _mm512_mask_sub_epi8(_mm512_xor_si512(x, k2), kExpLanes, x, k2);
     const __m512i boxed = _mm512_mask_blend_epi8(kExpLanes, Lookup(exp, index), Lookup(log, index));
     return _mm512_mask_sub_epi8(_mm512_xor_si512(boxed, k1), kOtherLanes, boxed, k1);
