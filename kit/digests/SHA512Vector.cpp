@@ -79,28 +79,47 @@ KX_SHA512_VECTOR_PIECE void Schedule(__m256i (&x)[8], uint64_t* table, const uin
     (ScheduleGroup<G>(x, table, first, second), ...);
 }
 
-// Rounds 2G and 2G+1 of the block in lane Lane of the table, and every other time one group of the
-// next pair's schedule: half of it beside each block's rounds.
-template <int Lane, int G>
+// Rounds 2G and 2G+1 of the block in lane Lane of the table, and a group of a schedule: Ahead,
+// every other time one group of the next pair's, half of it beside each block's rounds; otherwise
+// (a pair with none after it, in lane 0) the group eight ahead of the pair's own, into the same
+// table.
+template <int Lane, bool Ahead, int G>
 KX_SHA512_VECTOR_PIECE void TwoRounds(TWorkingWords<uint64_t>& v, const uint64_t* table, __m256i (&x)[8],
-                                      uint64_t* nextTable, const uint8_t* nextFirst, const uint8_t* nextSecond) {
-    if constexpr (G % 2 == 0) ScheduleGroup<Lane * kGroups / 2 + G / 2>(x, nextTable, nextFirst, nextSecond);
+                                      uint64_t* scheduleTable, const uint8_t* first, const uint8_t* second) {
+    if constexpr (Ahead && G % 2 == 0)
+        ScheduleGroup<Lane * kGroups / 2 + G / 2>(x, scheduleTable, first, second);
+    else if constexpr (!Ahead && G + 8 < kGroups)
+        ScheduleGroup<G + 8>(x, scheduleTable, first, second);
     Round<TSHA512Words, 2 * G>(v, table[4 * G + 2 * Lane]);
     Round<TSHA512Words, 2 * G + 1>(v, table[4 * G + 2 * Lane + 1]);
 }
 
-template <int Lane, int... G>
+template <int Lane, bool Ahead, int... G>
 KX_SHA512_VECTOR_PIECE void BlockRounds(std::array<uint64_t, 8>& state, const uint64_t* table, __m256i (&x)[8],
-                                        uint64_t* nextTable, const uint8_t* nextFirst, const uint8_t* nextSecond,
+                                        uint64_t* scheduleTable, const uint8_t* first, const uint8_t* second,
                                         std::integer_sequence<int, G...>) {
     TWorkingWords<uint64_t> v(state);
-    (TwoRounds<Lane, G>(v, table, x, nextTable, nextFirst, nextSecond), ...);
+    (TwoRounds<Lane, Ahead, G>(v, table, x, scheduleTable, first, second), ...);
     v.AddTo(state);
 }
 
 // The last block of a pair: the first again when it is alone, in both lanes.
 const uint8_t* SecondOfPair(const uint8_t* blocks, size_t blockCount) {
     return blocks + (std::min<size_t>(blockCount, 2) - 1) * kBlock;
+}
+
+// A message of one pair makes its schedule beside its first block's rounds, where it does not hold
+// them up (its second block's rounds make half a schedule that goes unused). Kept out of line: in
+// one function with the longer messages' loop, it makes the compiler arrange that loop worse.
+[[gnu::noinline]] KX_SHA512_VECTOR_TARGET void CompressOnePair(std::array<uint64_t, 8>& state, const uint8_t* blocks,
+                                                               size_t blockCount) {
+    alignas(32) uint64_t tables[2][4 * kGroups];
+    __m256i x[8];
+    const auto rounds = std::make_integer_sequence<int, kGroups>{};
+    const uint8_t* second = SecondOfPair(blocks, blockCount);
+    Schedule(x, tables[0], blocks, second, std::make_integer_sequence<int, 8>{});
+    BlockRounds<0, false>(state, tables[0], x, tables[0], blocks, second, rounds);
+    if (blockCount == 2) BlockRounds<1, true>(state, tables[0], x, tables[1], blocks, second, rounds);
 }
 
 }  // namespace
@@ -111,22 +130,23 @@ bool detail::SHA512VectorAvailable() {
 }
 
 // The schedule of each pair is made while the rounds of the pair before run (the first pair's
-// alone, before them); the last pair's rounds make a schedule that goes unused, of the same
-// blocks, so that one piece of code serves them all.
+// alone, before them); the last pair's rounds make a schedule that goes unused, of the same blocks,
+// so that one piece of code serves them all.
 KX_SHA512_VECTOR_TARGET void detail::SHA512CompressVector(std::array<uint64_t, 8>& state, const uint8_t* blocks,
                                                           size_t blockCount) {
     if (blockCount == 0) return;
     alignas(32) uint64_t tables[2][4 * kGroups];
     __m256i x[8];
-    Schedule(x, tables[0], blocks, SecondOfPair(blocks, blockCount), std::make_integer_sequence<int, kGroups>{});
+    const auto rounds = std::make_integer_sequence<int, kGroups>{};
+    if (blockCount <= 2) return CompressOnePair(state, blocks, blockCount);
+    Schedule(x, tables[0], blocks, SecondOfPair(blocks, blockCount), rounds);
     for (int current = 0; blockCount != 0; current ^= 1) {
         const size_t pair = std::min<size_t>(blockCount, 2);
         const size_t rest = blockCount - pair;
         const uint8_t* next = rest != 0 ? blocks + pair * kBlock : blocks;
         const uint8_t* nextSecond = rest != 0 ? SecondOfPair(next, rest) : blocks;
-        const auto rounds = std::make_integer_sequence<int, kGroups>{};
-        BlockRounds<0>(state, tables[current], x, tables[current ^ 1], next, nextSecond, rounds);
-        if (pair == 2) BlockRounds<1>(state, tables[current], x, tables[current ^ 1], next, nextSecond, rounds);
+        BlockRounds<0, true>(state, tables[current], x, tables[current ^ 1], next, nextSecond, rounds);
+        if (pair == 2) BlockRounds<1, true>(state, tables[current], x, tables[current ^ 1], next, nextSecond, rounds);
         blocks += pair * kBlock;
         blockCount -= pair;
     }
