@@ -67,10 +67,12 @@ KX_SHA512_VECTOR_PIECE void ScheduleGroup(__m256i (&x)[8], uint64_t* table, cons
     }
     const __m256i constants = _mm256_broadcastsi128_si256(
         _mm_load_si128(reinterpret_cast<const __m128i*>(TSHA512Words::kRound + 2 * G)));
-    _mm256_store_si256(reinterpret_cast<__m256i*>(table + 4 * G), _mm256_add_epi64(x[G % 8], constants));
-    // The rounds read the table from memory, a load folded into their addition: without this the
-    // compiler keeps the words in vector registers and moves each out on its own, which costs more.
-    __asm__("" : : "r"(table) : "memory");
+    auto& slot = *reinterpret_cast<__m256i*>(table + 4 * G);
+    slot = _mm256_add_epi64(x[G % 8], constants);
+    // The rounds read the table from memory, a load folded into their addition: without this mark
+    // of the slot as changed behind its back, the compiler keeps the words in vector registers and
+    // moves each out on its own, which costs more.
+    __asm__("" : "+m"(slot));
 }
 
 template <int... G>
