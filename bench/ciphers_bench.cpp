@@ -1,4 +1,5 @@
-// The ten ciphers over 1 MiB, ECB and CBC: the kit's primitives driven block by block, the kit's
+// The ten ciphers over 1 MiB, ECB and CBC: the kit's primitives driven block by block (or by their
+// own run of blocks, CBC loop or ECB run, where they have one), the kit's
 // components through Encrypt, Crypto++ through its mode objects and, for the ciphers it still
 // has, OpenSSL's low-level functions. RC4 is a stream cipher and has one row without a mode. AES
 // (128- and 256-bit keys) runs through the primitives' multi-block calls, and OpenSSL's through
@@ -37,6 +38,7 @@ namespace {
 using Bytes = std::vector<uint8_t>;
 using BlockFunction = void (*)(const void* extKey, void* block);
 using CBCFunction = void (*)(const void* extKey, const void* in, void* out, uint32_t blockCount, void* vector);
+using ECBFunction = void (*)(const void* extKey, const void* in, void* out, uint32_t blockCount);
 
 const Bytes& Plaintext() {
     static const Bytes data = kxbench::RandomBytes(kxbench::MiB, 0xC1);
@@ -60,12 +62,17 @@ struct KitBlockCipher {
     BlockFunction encrypt;
     std::function<kx::TKX_SymmCryptography*(vcl::TComponent*)> makeComponent;
     CBCFunction cbcEncrypt = nullptr;  // the cipher's chained CBC loop, where it has one
+    ECBFunction ecbEncrypt = nullptr;  // its run of independent blocks, where it has one
 };
 
 // One mode pass over the buffer with the kit's block function, as an application of the
 // primitives would write it: the chaining value is XORed a word at a time, so the block function
 // reads words that were written whole.
 void KitPass(const KitBlockCipher& c, Bytes& buffer, bool chained) {
+    if (!chained && c.ecbEncrypt) {
+        c.ecbEncrypt(c.extKey.data(), buffer.data(), buffer.data(), static_cast<uint32_t>(buffer.size() / 8));
+        return;
+    }
     if (chained && c.cbcEncrypt) {
         uint8_t vector[8];
         std::memcpy(vector, InitVector, 8);
@@ -145,8 +152,8 @@ std::shared_ptr<CryptoPP::BlockCipher> CryptoppCipher(uint32_t keyLength, Extra.
 template <class Setup>
 KitBlockCipher MakeKit(const std::string& name, uint32_t keyLength, size_t extKeySize, Setup setup, BlockFunction encrypt,
                        std::function<kx::TKX_SymmCryptography*(vcl::TComponent*)> makeComponent,
-                       CBCFunction cbcEncrypt = nullptr) {
-    KitBlockCipher c{name, keyLength, Bytes(extKeySize), encrypt, std::move(makeComponent), cbcEncrypt};
+                       CBCFunction cbcEncrypt = nullptr, ECBFunction ecbEncrypt = nullptr) {
+    KitBlockCipher c{name, keyLength, Bytes(extKeySize), encrypt, std::move(makeComponent), cbcEncrypt, ecbEncrypt};
     setup(Key().data(), c.extKey.data());
     return c;
 }
@@ -230,7 +237,8 @@ void RegisterBlockCiphers() {
                        CryptoppCipher<CryptoPP::IDEA>(16), nullptr, nullptr});
     entries.push_back({MakeKit("SAFER-SK128", 16, sizeof(kx::SaferExtendedKey),
                                [](const void* k, void* e) { kx::SaferKeySetup(k, e, 6, true); }, kx::SaferBlockEncrypt,
-                               [](vcl::TComponent* o) -> kx::TKX_SymmCryptography* { return new kx::TKX_SaferCryptography(o); }),
+                               [](vcl::TComponent* o) -> kx::TKX_SymmCryptography* { return new kx::TKX_SaferCryptography(o); },
+                               nullptr, kx::SaferECBEncrypt),
                        CryptoppCipher<CryptoPP::SAFER_SK>(16, 6), nullptr, nullptr});
     entries.push_back({MakeKit("Skipjack", 10, sizeof(kx::SkipJackExtendedKey), kx::SkipJackKeySetup, kx::SkipJackBlockEncrypt,
                                [](vcl::TComponent* o) -> kx::TKX_SymmCryptography* { return new kx::TKX_SkipJackCryptography(o); }),

@@ -3,22 +3,24 @@
 #include "Safer.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "BlockBytes.h"
 #include "SaferTables.h"
+#include "SaferVector.h"
 
 namespace kx {
 namespace {
 
 constexpr int32_t MaxRounds = 13;
 constexpr int SubkeyByteLen = 8;
+constexpr int BlockByteLen = 8;
 // A 9-byte register: the eight key bytes and their XOR.
 constexpr int RegisterByteLen = SubkeyByteLen + 1;
 
 inline uint8_t RotateByteLeft(uint8_t x, int n) { return uint8_t((x << n) | (x >> (8 - n))); }
 
-// Reading the round count back from a caller's buffer: never beyond the room for 13 rounds.
-inline int RoundsOf(const uint8_t* extKey) { return std::min<int>(extKey[0], MaxRounds); }
+using detail::SaferRoundsOf;
 
 // Byte lanes: the arithmetic is modulo 256 by type, and a table byte can be added to or XORed
 // into a key byte straight from memory.
@@ -29,6 +31,28 @@ inline void PseudoHadamard(uint8_t& x, uint8_t& y) {
 inline void InversePseudoHadamard(uint8_t& x, uint8_t& y) {
     x -= y;
     y -= x;
+}
+
+// A run of independent blocks: whole groups of eight on the vector code where the processor has
+// it, the rest block by block.
+template <bool Encrypting>
+void Run(const void* ExtKey, const void* In, void* Out, uint32_t Count) {
+    const auto* extKey = static_cast<const uint8_t*>(ExtKey);
+    const auto* in = static_cast<const uint8_t*>(In);
+    auto* out = static_cast<uint8_t*>(Out);
+#ifdef KX_SAFER_VECTOR
+    static const bool useVector = detail::SaferVectorAvailable();
+    if (useVector && Count >= 8) {
+        (Encrypting ? detail::SaferEncryptVector : detail::SaferDecryptVector)(extKey, in, out, Count / 8);
+        in += 8 * BlockByteLen * (Count / 8);
+        out += 8 * BlockByteLen * (Count / 8);
+        Count %= 8;
+    }
+#endif
+    for (; Count != 0; --Count, in += BlockByteLen, out += BlockByteLen) {
+        if (out != in) std::memcpy(out, in, BlockByteLen);
+        (Encrypting ? SaferBlockEncrypt : SaferBlockDecrypt)(extKey, out);
+    }
 }
 
 }  // namespace
@@ -68,7 +92,7 @@ void SaferKeySetup(const void* Key, void* ExtKey, int32_t Rounds, bool Strengthe
 void SaferBlockEncrypt(const void* ExtKey, void* Block) {
     const auto* extKey = static_cast<const uint8_t*>(ExtKey);
     auto* block = static_cast<uint8_t*>(Block);
-    const int rounds = RoundsOf(extKey);
+    const int rounds = SaferRoundsOf(extKey);
     const uint8_t* k = extKey + 1;
     uint8_t a = block[0], b = block[1], c = block[2], d = block[3];
     uint8_t e = block[4], f = block[5], g = block[6], h = block[7];
@@ -110,7 +134,7 @@ void SaferBlockEncrypt(const void* ExtKey, void* Block) {
 void SaferBlockDecrypt(const void* ExtKey, void* Block) {
     const auto* extKey = static_cast<const uint8_t*>(ExtKey);
     auto* block = static_cast<uint8_t*>(Block);
-    const int rounds = RoundsOf(extKey);
+    const int rounds = SaferRoundsOf(extKey);
     const uint8_t* k = extKey + 1 + 2 * SubkeyByteLen * rounds;  // the last subkey, K(2r+1)
     uint8_t a = block[0] ^ k[0];
     uint8_t b = uint8_t(block[1] - k[1]);
@@ -152,6 +176,14 @@ void SaferBlockDecrypt(const void* ExtKey, void* Block) {
         h = SaferLog[uint8_t(h - k[15])] ^ k[7];
     }
     StoreByteLanes(block, {a, b, c, d, e, f, g, h});
+}
+
+void SaferECBEncrypt(const void* ExtKey, const void* In, void* Out, uint32_t Count) {
+    Run<true>(ExtKey, In, Out, Count);
+}
+
+void SaferECBDecrypt(const void* ExtKey, const void* In, void* Out, uint32_t Count) {
+    Run<false>(ExtKey, In, Out, Count);
 }
 
 }  // namespace kx

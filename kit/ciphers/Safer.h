@@ -13,5 +13,8 @@ using SaferExtendedKey = uint8_t[217];
 void SaferKeySetup(const void* Key, void* ExtKey, int32_t Rounds, bool Strengthened);
 void SaferBlockEncrypt(const void* ExtKey, void* Block);
 void SaferBlockDecrypt(const void* ExtKey, void* Block);
+// Count independent blocks from In to Out, In itself or apart: the same as block by block, faster.
+void SaferECBEncrypt(const void* ExtKey, const void* In, void* Out, uint32_t Count);
+void SaferECBDecrypt(const void* ExtKey, const void* In, void* Out, uint32_t Count);
 
 }  // namespace kx

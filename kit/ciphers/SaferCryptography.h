@@ -14,6 +14,8 @@ struct SaferCipher {
     using ExtendedKey = SaferExtendedKey;
     static constexpr auto Encrypt = SaferBlockEncrypt;
     static constexpr auto Decrypt = SaferBlockDecrypt;
+    static constexpr auto ECBEncrypt = SaferECBEncrypt;
+    static constexpr auto ECBDecrypt = SaferECBDecrypt;
 };
 
 class TKX_SaferCryptography : public TBlockCipherAdapter<SaferCipher> {

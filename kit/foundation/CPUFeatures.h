@@ -10,6 +10,10 @@ struct TCPUFeatures {
     bool sse41 = false;
     bool aes = false;  // the AES round instructions
     bool sha = false;  // the SHA-1 and SHA-256 instructions
+    bool avx2 = false;  // and the system saves the 256-bit registers
+    bool bmi1 = false;
+    bool bmi2 = false;
+    bool avx512vbmi = false;  // with AVX-512 F and BW, and the system saves the 512-bit registers
 };
 
 // The features of the processor this runs on, probed on the first call.

@@ -1,5 +1,6 @@
-// SAFER K and SK: the published values, Crypto++ on random input, the extended-key layout and a
-// round count read back from a damaged extended key.
+// SAFER K and SK: the published values, Crypto++ on random input, the extended-key layout, a
+// round count read back from a damaged extended key, and the runs of blocks (on the vector code
+// where this processor has it) against the block functions.
 #include <cryptopp/safer.h>
 
 #include "CipherTestData.h"
@@ -49,8 +50,20 @@ TEST(Safer, ReproducesPublishedValues) {
         const Bytes given = vectors[i].Hex("Key");
         Bytes key = given;
         if (given.size() == 8) key.insert(key.end(), given.begin(), given.end());
-        ExpectKnownAnswer(ExpandSaferKey(key, group.rounds, group.strengthened), SaferBlockEncrypt,
-                          SaferBlockDecrypt, vectors[i]);
+        const Bytes extKey = ExpandSaferKey(key, group.rounds, group.strengthened);
+        ExpectKnownAnswer(extKey, SaferBlockEncrypt, SaferBlockDecrypt, vectors[i]);
+        // Nine copies in one run: a group of eight and one block alone.
+        Bytes run, expected;
+        for (int copy = 0; copy < 9; ++copy) {
+            const Bytes in = vectors[i].Hex("In"), out = vectors[i].Hex("Out");
+            run.insert(run.end(), in.begin(), in.end());
+            expected.insert(expected.end(), out.begin(), out.end());
+        }
+        const Bytes plain = run;
+        SaferECBEncrypt(extKey.data(), run.data(), run.data(), 9);
+        EXPECT_EQ(ToHex(run), ToHex(expected)) << vectors[i].where;
+        SaferECBDecrypt(extKey.data(), run.data(), run.data(), 9);
+        EXPECT_EQ(run, plain) << vectors[i].where;
     }
 }
 
@@ -119,4 +132,32 @@ TEST(Safer, RoundCountAboveThirteenInExtendedKeyRunsThirteenRounds) {
     EXPECT_EQ(block, expected);
     SaferBlockDecrypt(extKey.data(), block.data());
     EXPECT_EQ(block, plain);
+}
+
+// Runs of every length up to a few groups of eight, in place and into another buffer, for every
+// round count (and a damaged one): each block as the block functions make it.
+TEST(Safer, RunsOfBlocksEqualTheBlockFunctions) {
+    RandomBytes random;
+    for (int rounds = 0; rounds <= 14; ++rounds) {
+        for (bool strengthened : {false, true}) {
+            Bytes extKey = ExpandSaferKey(random(16), rounds, strengthened);
+            if (rounds == 14) extKey[0] = 0xFF;  // runs 13 rounds
+            for (uint32_t count : {0u, 1u, 7u, 8u, 9u, 15u, 16u, 17u, 24u, 31u, 100u}) {
+                SCOPED_TRACE("rounds " + std::to_string(rounds) + ", " + std::to_string(count) + " blocks");
+                const Bytes plain = random(8 * count);
+                Bytes expected = plain;
+                for (uint32_t i = 0; i < count; ++i) SaferBlockEncrypt(extKey.data(), expected.data() + 8 * i);
+                Bytes inPlace = plain, apart(8 * count + 1);
+                SaferECBEncrypt(extKey.data(), inPlace.data(), inPlace.data(), count);
+                ASSERT_EQ(inPlace, expected);
+                SaferECBEncrypt(extKey.data(), plain.data(), apart.data() + 1, count);  // off alignment
+                ASSERT_EQ(Bytes(apart.begin() + 1, apart.end()), expected);
+                SaferECBDecrypt(extKey.data(), inPlace.data(), inPlace.data(), count);
+                ASSERT_EQ(inPlace, plain);
+                Bytes back(8 * count);
+                SaferECBDecrypt(extKey.data(), apart.data() + 1, back.data(), count);
+                ASSERT_EQ(back, plain);
+            }
+        }
+    }
 }

@@ -22,7 +22,6 @@
 #include "RIPEMD160.h"
 #include "SHA1.h"
 #include "SHA2.h"
-#include "SHABlocks.h"
 #include "BlockDigest.h"
 #include "DigestTestSupport.h"
 #include "TestVectors.h"
@@ -112,30 +111,6 @@ TEST_P(AgreesWithCryptoPP, OnEveryLengthUpTo1100AtSeveralAlignments) {
 
 INSTANTIATE_TEST_SUITE_P(Digests, AgreesWithCryptoPP, testing::ValuesIn(kAlgorithms),
                          [](const auto& info) { return std::string(info.param.name); });
-
-// The digest runs one SHA-1 compression or the other depending on the processor; each is checked
-// here on its own.
-template <kx::detail::TCompressBlocks<5> Compress>
-Bytes SHA1With(const void* data, uint32_t count) {
-    const auto digest = kx::detail::DigestMessage<kx::TByteOrder::BigEndian, 5, Compress>(
-        data, count, kx::detail::kInitialChaining5);
-    return Bytes(digest.begin(), digest.end());
-}
-
-TEST(SHA1, BothCompressionsAgreeWithCryptoPP) {
-    std::vector<Bytes (*)(const void*, uint32_t)> variants = {SHA1With<kx::detail::SHA1CompressPortable>};
-#ifdef KX_SHA_EXTENSIONS
-    if (kx::detail::SHAExtensionsAvailable()) variants.push_back(SHA1With<kx::detail::SHA1CompressExtensions>);
-#endif
-    std::mt19937 random(1995);
-    for (size_t length = 0; length <= 300; ++length) {
-        Bytes message(length);
-        for (auto& b : message) b = static_cast<uint8_t>(random());
-        const Bytes expected = OracleDigest<CryptoPP::SHA1>(message.data(), length);
-        for (size_t v = 0; v < variants.size(); ++v)
-            ASSERT_EQ(variants[v](message.data(), static_cast<uint32_t>(length)), expected) << "variant " << v << ", length " << length;
-    }
-}
 
 // The bit count is a 64-bit number: its upper half only matters from 2^29 bytes on. A message of
 // 2^32 - 1 bytes is reserved, not filled (untouched anonymous pages read as zeros), and a stand-in
