@@ -10,13 +10,17 @@
 #include <exception>
 #include <functional>
 #include <mutex>
+#include <new>
 #include <thread>
 #include <vector>
 
+#include "AtomicFile.h"
+
 namespace vcl {
 
-// Memory: BufferCount buffers of BufferSize bytes, each allocated when first taken; they may hold
-// plain text and are wiped when the relay goes.
+// Memory: BufferCount buffers of BufferSize bytes, each allocated when first taken, at an address
+// that is a multiple of BufferAlignment (what an atomic file's direct writes ask); they may hold plain text
+// and are wiped when the relay goes.
 //
 // An exception from the thread's body ends the thread and is kept: every later wait on either side
 // raises it (RaiseFailure), so the caller sees the very exception the thread met. Stop, or the
@@ -24,6 +28,7 @@ namespace vcl {
 // touch anything the owner destroys before the relay.
 class TBufferRelay {
 public:
+    static constexpr size_t BufferAlignment = TAtomicFileStream::DirectAlignment;
     TBufferRelay(size_t BufferSize, size_t BufferCount);
     ~TBufferRelay();
     TBufferRelay(const TBufferRelay&) = delete;
@@ -56,8 +61,18 @@ private:
     // Waits for Ready or the end (stopping, or a failure, which it raises); false when stopping.
     bool WaitFor(std::unique_lock<std::mutex>& Lock, const std::function<bool()>& Ready);
 
+    template <class T>
+    struct TAligned {
+        using value_type = T;
+        TAligned() = default;
+        template <class U>
+        TAligned(const TAligned<U>&) {}
+        T* allocate(size_t N) { return static_cast<T*>(::operator new(N * sizeof(T), std::align_val_t{BufferAlignment})); }
+        void deallocate(T* P, size_t) { ::operator delete(P, std::align_val_t{BufferAlignment}); }
+        bool operator==(const TAligned&) const { return true; }
+    };
     size_t FBufferSize;
-    std::vector<std::vector<uint8_t>> FBuffers;
+    std::vector<std::vector<uint8_t, TAligned<uint8_t>>> FBuffers;
     std::mutex FMutex;
     std::condition_variable FChanged;
     std::vector<size_t> FEmpty;
