@@ -1,8 +1,5 @@
 #include "CodingComponents.h"
 
-#include <algorithm>
-#include <vector>
-
 #include "AtomicFile.h"
 #include "Base64.h"
 

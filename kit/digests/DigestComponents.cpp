@@ -1,8 +1,5 @@
 #include "DigestComponents.h"
 
-#include <algorithm>
-#include <vector>
-
 #include "KXUtils.h"
 #include "ObjectIDs.h"
 #include "RIPEMD160.h"
