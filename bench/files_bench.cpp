@@ -3,8 +3,9 @@
 // steps, the output file and its rename cost over the bare algorithm. The primitive runs over a
 // 1 MiB buffer 1024 times, carrying the chaining block / the running digest across the passes, so
 // that both sides process 1 GiB per iteration and bench/compare can set their times side by side.
-// The encryption writes its output on a second thread, so its rows are timed by the wall clock,
-// the time the caller waits, on both sides; the digest's work is all on one thread, in CPU time.
+// The components read the input on a thread of their own, and the encryption writes its output
+// on another, so both rows are timed by the wall clock, the time the caller waits, on both sides:
+// the CPU time of the caller's thread would leave that work out.
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -89,14 +90,14 @@ void RegisterSHA1() {
     kxbench::RegisterThroughput(algorithm, "kit", kFileSize, [owner, digest] {
         digest->CalcDigestOfFile(Files().input);
         benchmark::DoNotOptimize(digest->GetDigest());
-    })->Setup(MakeFiles);
+    }, kxbench::Clock::Wall)->Setup(MakeFiles);
     kxbench::RegisterThroughput(algorithm, "primitive", kFileSize, [] {
         auto context = kx::NewDigestContextSHA1();
         for (size_t i = 0; i < kPieces; ++i) context->Update(Piece().data(), Piece().size());
         uint8_t value[20];
         context->Final(value);
         benchmark::DoNotOptimize(value);
-    });
+    }, kxbench::Clock::Wall);
 }
 
 }  // namespace

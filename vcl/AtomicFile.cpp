@@ -13,6 +13,7 @@ namespace vcl {
 
 namespace {
 thread_local int64_t tWriteLimit = -1;
+thread_local bool tRefuseDirect = false;
 }  // namespace
 
 // mkstemp in the target's folder: the rename that commits then never crosses file systems.
@@ -33,7 +34,8 @@ TAtomicFileStream::TAtomicFileStream(const String& TargetName, bool OwnerOnly)
     : TAtomicFileStream(TargetName, CreateTemp(TargetName, OwnerOnly)) {}
 
 TAtomicFileStream::TAtomicFileStream(const String& TargetName, TTemp Temp)
-    : TFileStream(Temp.Name, TAdoptHandle{Temp.Handle}), FTargetName(TargetName), FWriteLimit(tWriteLimit) {}
+    : TFileStream(Temp.Name, TAdoptHandle{Temp.Handle}), FTargetName(TargetName), FWriteLimit(tWriteLimit),
+      FRefuseDirectForTesting(tRefuseDirect) {}
 
 TAtomicFileStream::~TAtomicFileStream() {
     if (!FCommitted) ::unlink(GetTempName().c_str());
@@ -41,7 +43,7 @@ TAtomicFileStream::~TAtomicFileStream() {
 
 int32_t TAtomicFileStream::Write(const void* Buffer, int32_t Count) {
     if (FWriteLimit >= 0) Count = static_cast<int32_t>(std::clamp<int64_t>(FWriteLimit - FWritten, 0, Count));
-    const int32_t done = TFileStream::Write(Buffer, Count);
+    const int32_t done = WriteAligned(Buffer, Count);
     FWritten += done;
     // Commit's fsync would otherwise find the whole file still in memory and wait for all of it:
     // the disk starts on each stretch as soon as it is written, without waiting for it here.
@@ -52,6 +54,29 @@ int32_t TAtomicFileStream::Write(const void* Buffer, int32_t Count) {
     return done;
 }
 
+bool TAtomicFileStream::SetDirect(bool On) {
+    if (On == FDirect) return true;
+    if (On && FRefuseDirectForTesting) return false;
+    const int flags = ::fcntl(GetHandle(), F_GETFL);
+    if (flags < 0 || ::fcntl(GetHandle(), F_SETFL, On ? flags | O_DIRECT : flags & ~O_DIRECT) != 0) return false;
+    FDirect = On;
+    return true;
+}
+
+int32_t TAtomicFileStream::WriteAligned(const void* Buffer, int32_t Count) {
+    const auto aligned = [](uint64_t Value) { return Value % DirectAlignment == 0; };
+    const bool direct = !FDirectRefused && aligned(reinterpret_cast<uintptr_t>(Buffer)) &&
+                        aligned(static_cast<uint64_t>(Count)) && aligned(static_cast<uint64_t>(GetPosition()));
+    // A failure to clear O_DIRECT needs no handling here: the write then fails as a write.
+    if (!SetDirect(direct) && direct) FDirectRefused = true;
+    const int32_t done = TFileStream::Write(Buffer, Count);
+    if (done == Count || !FDirect || errno != EINVAL) return done;
+    // Taken by fcntl but refused at the write: the rest and every later write take the page cache.
+    FDirectRefused = true;
+    SetDirect(false);
+    return done + TFileStream::Write(static_cast<const uint8_t*>(Buffer) + done, Count - done);
+}
+
 void TAtomicFileStream::Commit() {
     if (::fsync(GetHandle()) != 0 || ::rename(GetTempName().c_str(), FTargetName.c_str()) != 0)
         throw EWriteError("Cannot write file \"" + FTargetName + "\". " + SysErrorMessage(errno));
@@ -59,5 +84,7 @@ void TAtomicFileStream::Commit() {
 }
 
 void TAtomicFileStream::SetWriteLimitForTesting(int64_t Bytes) { tWriteLimit = Bytes; }
+
+void TAtomicFileStream::SetDirectRefusedForTesting(bool Refused) { tRefuseDirect = Refused; }
 
 }  // namespace vcl

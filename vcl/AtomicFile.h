@@ -14,7 +14,10 @@ namespace vcl {
 // only replaced by Commit. Raises EFCreateError, with the target's name, when the folder refuses
 // the temporary file; Commit raises EWriteError when the data cannot be made durable or renamed.
 // The disk starts on the data every few MiB as it is written, so that Commit's flush waits for the
-// last stretch rather than the whole file.
+// last stretch rather than the whole file. A write whose address, size and file offset are all
+// multiples of DirectAlignment goes straight to the disk (O_DIRECT), sparing the kernel's copy into
+// its page cache; any other write, and every write where the file system refuses O_DIRECT, goes
+// through the page cache as usual, so callers need not care.
 // The result gets an ordinary new file's rights under the umask, or owner-only rights (0600) when
 // OwnerOnly: a key file is never readable by others, not even between creation and Commit.
 class TAtomicFileStream : public TFileStream {
@@ -30,6 +33,11 @@ public:
     // bytes, as a full disk would (negative: no limit, the default). The limit goes with the file,
     // so it holds for writes from any thread.
     static void SetWriteLimitForTesting(int64_t Bytes);
+    // Test seam: every atomic file this thread creates from now on behaves as on a file system that
+    // refuses O_DIRECT (the default: false).
+    static void SetDirectRefusedForTesting(bool Refused);
+
+    static constexpr size_t DirectAlignment = 4096;
 
 private:
     struct TTemp {
@@ -39,12 +47,20 @@ private:
     static TTemp CreateTemp(const String& TargetName, bool OwnerOnly);
     TAtomicFileStream(const String& TargetName, TTemp Temp);
 
+    // Sets or clears O_DIRECT on the handle when it differs; false when the file system refuses it.
+    bool SetDirect(bool On);
+    // Writes through O_DIRECT when the write is aligned and the file system allows it.
+    int32_t WriteAligned(const void* Buffer, int32_t Count);
+
     static constexpr int64_t FlushStride = int64_t{4} << 20;
     String FTargetName;
     int64_t FWriteLimit;
     int64_t FWritten = 0;
     int64_t FFlushStarted = 0;  // writing back to disk has been started below this offset
     bool FCommitted = false;
+    bool FDirect = false;          // O_DIRECT is set on the handle
+    bool FDirectRefused = false;   // the file system said no: the page cache it is
+    bool FRefuseDirectForTesting;
 };
 
 }  // namespace vcl

@@ -3,15 +3,9 @@
 // caller the copy of its bytes, not the kernel's time in the write calls.
 #pragma once
 
-#include <condition_variable>
 #include <cstddef>
-#include <cstdint>
-#include <deque>
-#include <exception>
-#include <mutex>
-#include <thread>
-#include <vector>
 
+#include "BufferRelay.h"
 #include "Classes.h"
 
 namespace vcl {
@@ -21,7 +15,7 @@ namespace vcl {
 // Target; the caller must leave Target alone until Finish returns or the writer is destroyed.
 //
 // A failure of Target (a full disk, a refused write) stops the writing and reaches the caller's
-// thread as the very exception Target raised, from the next Write or from Finish. Destroyed without
+// thread as the very exception Target raised, from a later Write or from Finish. Destroyed without
 // Finish (the caller failed or cancelled), the writer drops what it has not written yet and waits
 // for its thread, so Target may be destroyed right after it.
 class TWriteBehind {
@@ -37,29 +31,14 @@ public:
     void Finish();
 
 private:
-    struct TFull {
-        size_t Index, Size;
-    };
-    void Run();
-    // With FMutex held: queues the buffer being filled, when it holds anything.
+    // With a buffer being filled: hands it to the thread.
     void Submit();
-    // With FMutex held, or after the thread has ended: raises the target's failure, if any.
-    void RaiseFailure();
 
     TStream* FTarget;
-    size_t FBufferSize;
-    std::vector<std::vector<uint8_t>> FBuffers;
-    std::mutex FMutex;
-    std::condition_variable FChanged;
-    std::vector<size_t> FFree;   // buffers the caller may fill
-    std::deque<TFull> FFull;     // buffers waiting for the thread, oldest first
-    bool FWriting = false;       // the thread is writing a buffer it has taken off FFull
-    bool FStopping = false;
-    std::exception_ptr FFailure;
-    // The buffer the caller is filling (owned by the caller's thread while FFilling is set).
+    TBufferRelay FRelay;
+    // The buffer the caller is filling, while FFilling.
     size_t FCurrent = 0, FCurrentSize = 0;
     bool FFilling = false;
-    std::thread FThread;
 };
 
 }  // namespace vcl

@@ -1,8 +1,5 @@
 #include "CodingComponents.h"
 
-#include <algorithm>
-#include <vector>
-
 #include "AtomicFile.h"
 #include "Base64.h"
 
@@ -78,14 +75,7 @@ void TKX_Coding::CodePieces(TStream* In, bool Encoding, const TPieceSink& Sink, 
         else
             Keep->Clear();
     };
-    std::vector<uint8_t> buffer(static_cast<size_t>(std::min<int64_t>(chunk, size)));
-    for (int64_t done = 0; done < size;) {
-        const auto n = static_cast<uint32_t>(std::min<int64_t>(chunk, size - done));
-        In->ReadBuffer(buffer.data(), static_cast<int32_t>(n));
-        coder->Update(buffer.data(), n, out);
-        done += n;
-        ReportProgress(done, size);
-    }
+    ReadPieces(In, size, chunk, [&](uint8_t* Data, uint32_t n, int64_t) { coder->Update(Data, n, out); });
     coder->Final(out);
     Fire(Encoding ? FOnAfterEncode : FOnAfterDecode);
 }

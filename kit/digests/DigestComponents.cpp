@@ -1,8 +1,5 @@
 #include "DigestComponents.h"
 
-#include <algorithm>
-#include <vector>
-
 #include "KXUtils.h"
 #include "ObjectIDs.h"
 #include "RIPEMD160.h"
@@ -42,15 +39,8 @@ String TKX_Digest::CalcDigestOfLines(TStrings* Lines) { return CalcDigestOfStrin
 void TKX_Digest::CalcDigestOfPieces(TStream* Stream, int64_t Size) {
     Fire(FOnBeforeCalcDigest);
     std::unique_ptr<TDigestContext> context = NewContext();
-    const uint32_t chunk = GetStreamChunkSize();
-    std::vector<uint8_t> buffer(static_cast<size_t>(std::min<int64_t>(chunk, Size)));
-    for (int64_t done = 0; done < Size;) {
-        const auto n = static_cast<uint32_t>(std::min<int64_t>(chunk, Size - done));
-        Stream->ReadBuffer(buffer.data(), static_cast<int32_t>(n));
-        context->Update(buffer.data(), n);
-        done += n;
-        ReportProgress(done, Size);
-    }
+    ReadPieces(Stream, Size, GetStreamChunkSize(),
+               [&context](uint8_t* Data, uint32_t n, int64_t) { context->Update(Data, n); });
     context->Final(DigestStore());
     Fire(FOnAfterCalcDigest);
 }

@@ -24,7 +24,8 @@ public:
     String CalcDigestOfHexStr(const String& HexStr);
     String CalcDigestOfLines(TStrings* Lines);
     // The whole stream from position 0, and the whole file, read in pieces of GetStreamChunkSize
-    // bytes into one running digest: memory stays at one piece whatever the size. OnProgress fires
+    // bytes into one running digest: memory stays at one piece whatever the size (two for a file
+    // stream, read ahead on a thread of its own while the digest works). OnProgress fires
     // after every piece; a cancel keeps the former digest value.
     void CalcDigestOfStream(TStream* Stream);  // leaves the stream at its end
     void CalcDigestOfFile(const String& FileName);

@@ -1,6 +1,11 @@
 #include "KXComponent.h"
 
+#include <optional>
 #include <string>
+#include <vector>
+
+#include "ReadAhead.h"
+#include "SecureRandom.h"
 
 namespace kx {
 
@@ -57,6 +62,33 @@ void TKX_Component::ReportProgress(int64_t Done, int64_t Total) {
     bool cancel = false;
     FOnProgress(this, Done, Total, cancel);
     if (cancel) throw vcl::EAbort(sOperationCancelled);
+}
+
+void TKX_Component::ReadPieces(vcl::TStream* In, int64_t Size, uint32_t Chunk, const TPieceFn& Piece,
+                               bool MayReadAhead) {
+    // A file has no tie to the caller's thread, and nothing else touches it during the call; a
+    // stream of the caller's own making might, so it is read on the caller's thread.
+    const bool ahead = MayReadAhead && Size > Chunk && dynamic_cast<vcl::TFileStream*>(In) != nullptr;
+    std::optional<vcl::TReadAhead> reader;
+    struct TWipedBuffer {
+        std::vector<uint8_t> Bytes;
+        ~TWipedBuffer() { vcl::SecureWipe(Bytes); }
+    } buffer;
+    if (ahead)
+        reader.emplace(In, Size, Chunk);
+    else
+        buffer.Bytes.resize(static_cast<size_t>(std::min<int64_t>(Chunk, Size)));
+    for (int64_t done = 0; done < Size;) {
+        size_t n = static_cast<size_t>(std::min<int64_t>(Chunk, Size - done));
+        uint8_t* data = buffer.Bytes.data();
+        if (ahead)
+            data = reader->Next(n);
+        else
+            In->ReadBuffer(data, static_cast<int32_t>(n));
+        Piece(data, static_cast<uint32_t>(n), done);
+        done += static_cast<int64_t>(n);
+        ReportProgress(done, Size);
+    }
 }
 
 uint32_t TKX_Component::CheckedSize(size_t Size) const {

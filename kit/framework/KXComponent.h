@@ -102,6 +102,14 @@ protected:
     }
     // Fires OnProgress; raises vcl::EAbort when the handler cancels.
     void ReportProgress(int64_t Done, int64_t Total);
+    // The read loop of every file and stream entry point: Size bytes of In from its position, handed
+    // to Piece in consecutive pieces of Chunk bytes (the last one shorter) with each piece's distance
+    // from the start; Piece may change the bytes. Progress is reported after each piece. A file
+    // stream of more than one piece is read ahead, on a thread of its own, while Piece works on the
+    // piece before (unless MayReadAhead is false: Piece writes into In); its memory is then two
+    // pieces' buffers rather than one. Buffers are wiped on every way out: they may hold plain text.
+    using TPieceFn = std::function<void(uint8_t* Data, uint32_t Size, int64_t Offset)>;
+    void ReadPieces(vcl::TStream* In, int64_t Size, uint32_t Chunk, const TPieceFn& Piece, bool MayReadAhead = true);
     // The size of an in-memory input as the 32-bit size the entry points take; raises
     // sDataTooLarge, naming the limit, rather than cutting the input short.
     uint32_t CheckedSize(size_t Size) const;

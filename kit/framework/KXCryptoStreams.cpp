@@ -1,7 +1,6 @@
 // The stream and file entry points of the cryptography frame: the input goes through in pieces, so
 // that memory stays bounded whatever its size, and an output file appears only when it is whole.
 #include <algorithm>
-#include <vector>
 
 #include "AtomicFile.h"
 #include "KXCryptography.h"
@@ -10,32 +9,17 @@
 
 namespace kx {
 
-namespace {
-
-// The piece buffer holds plain text on one side or the other: wiped on every way out.
-struct TWipedBuffer {
-    explicit TWipedBuffer(size_t Size) : Bytes(Size) {}
-    ~TWipedBuffer() { vcl::SecureWipe(Bytes); }
-    std::vector<uint8_t> Bytes;
-};
-
-}  // namespace
-
-void TKX_Cryptography::RunPieces(TStream* In, int64_t Size, bool Encrypting, const TPieceSink& Sink) {
+void TKX_Cryptography::RunPieces(TStream* In, int64_t Size, bool Encrypting, const TPieceSink& Sink,
+                                 bool MayReadAhead) {
     RunChecked(Encrypting, [&] {
         StartPieces(Encrypting);
         const uint32_t granule = PieceGranule(Encrypting);
         const uint32_t chunk = std::max(granule, GetStreamChunkSize() / granule * granule);
-        TWipedBuffer buffer(static_cast<size_t>(std::min<int64_t>(chunk, Size)));
         TMemoryStream scratch;
-        for (int64_t done = 0; done < Size;) {
-            const auto n = static_cast<uint32_t>(std::min<int64_t>(chunk, Size - done));
-            In->ReadBuffer(buffer.Bytes.data(), static_cast<int32_t>(n));
-            const TPiece result = DoPiece(buffer.Bytes.data(), n, static_cast<uint64_t>(done), Encrypting, &scratch);
+        ReadPieces(In, Size, chunk, [&](uint8_t* Data, uint32_t n, int64_t Offset) {
+            const TPiece result = DoPiece(Data, n, static_cast<uint64_t>(Offset), Encrypting, &scratch);
             Sink(result.Data, result.Size);
-            done += n;
-            ReportProgress(done, Size);
-        }
+        }, MayReadAhead);
     });
 }
 
@@ -53,7 +37,7 @@ void TKX_Cryptography::CipherStream(TStream* Stream, bool Encrypting) {
         RunPieces(Stream, size, Encrypting, [Stream](const uint8_t* Data, uint32_t Size) {
             Stream->Seek(-static_cast<int64_t>(Size), vcl::soCurrent);
             Stream->WriteBuffer(Data, static_cast<int32_t>(Size));
-        });
+        }, false);
         return;
     }
     TMemoryStream result;

@@ -38,8 +38,9 @@ public:
     // Fills Lines with the decrypted bytes as text lines, so that it undoes EncryptLines.
     void DecryptLines(const String& HexStr, TStrings* Lines);
     // Streams and files of any size, read and processed in pieces of GetStreamChunkSize bytes: the
-    // memory used is two pieces' buffers whatever the input's size (files two more, the output's
-    // being written on a thread of its own while the next piece is processed), plus the result
+    // memory used is two pieces' buffers whatever the input's size (files two more for the input
+    // read ahead and two more for the output, each on a thread of its own while the caller works
+    // on the piece between them), plus the result
     // stream's copy for inputs of at most GetResultStreamMaxSize bytes. Events and OnProgress fire
     // on the caller's thread, in order. The result is, octet for octet, what the
     // buffer entry points give for the same bytes. Not in place, the result stream receives the
@@ -132,8 +133,9 @@ private:
     using TPieceSink = std::function<void(const uint8_t* Data, uint32_t Size)>;
     // The readiness check and the before/after events around Work.
     void RunChecked(bool Encrypting, const std::function<void()>& Work);
-    // Size bytes of In from its position, piece by piece, each result handed to Sink.
-    void RunPieces(TStream* In, int64_t Size, bool Encrypting, const TPieceSink& Sink);
+    // Size bytes of In from its position, piece by piece, each result handed to Sink; read ahead
+    // as ReadPieces does, unless MayReadAhead is false (Sink writes into In).
+    void RunPieces(TStream* In, int64_t Size, bool Encrypting, const TPieceSink& Sink, bool MayReadAhead = true);
     // Replaces the result stream of the direction with Result.
     void PublishResult(TMemoryStream* Result, bool Encrypting);
     void CipherStream(TStream* Stream, bool Encrypting);

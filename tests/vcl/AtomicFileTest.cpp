@@ -1,0 +1,89 @@
+// The atomic file's writes: those aligned in address, size and offset bypass the page cache
+// (O_DIRECT), any other goes through it, and a file system that refuses O_DIRECT gets every write
+// through the page cache; whatever the mix, the committed file holds exactly the bytes written.
+#include "TestFiles.h"
+#include "TestRandom.h"
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "AtomicFile.h"
+
+using namespace vcl;
+
+namespace {
+
+constexpr size_t kAlign = TAtomicFileStream::DirectAlignment;
+
+// Whether the open handle of File has O_DIRECT set, as the kernel reports it.
+bool HandleIsDirect(const std::string& File) {
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+        std::error_code error;
+        if (std::filesystem::read_symlink(entry.path(), error).string() != File) continue;
+        std::ifstream info("/proc/self/fdinfo/" + entry.path().filename().string());
+        for (std::string line; std::getline(info, line);)
+            if (line.rfind("flags:", 0) == 0) return (std::stoul(line.substr(6), nullptr, 8) & O_DIRECT) != 0;
+    }
+    ADD_FAILURE() << "no open handle on " << File;
+    return false;
+}
+
+struct TWrite {
+    size_t Size;
+    bool Misplaced;  // from an address one byte past an aligned one
+    bool Direct;     // expected, where the file system allows it
+};
+
+}  // namespace
+
+TEST(AtomicFile, AlignedWritesBypassThePageCacheAndEveryMixKeepsTheBytes) {
+    const struct {
+        const char* Name;
+        std::vector<TWrite> Writes;
+    } cases[] = {
+        {"aligned only", {{kAlign, false, true}, {16 * kAlign, false, true}}},
+        {"an unaligned tail", {{4 * kAlign, false, true}, {100, false, false}}},
+        {"aligned again after a tail", {{kAlign, false, true}, {100, false, false}, {kAlign, false, false}}},
+        {"an unaligned head moves the offset", {{1, false, false}, {kAlign, false, false}}},
+        {"a misplaced buffer", {{kAlign, true, false}, {kAlign, false, true}}},
+        {"sizes that are no multiple", {{kAlign + 512, false, false}, {3 * kAlign / 2, false, false}}},
+        {"nothing", {}},
+    };
+    std::mt19937 rng(21);
+    const std::string target = kxtest::TempPath("atomic_direct");
+    const int probe = ::open(target.c_str(), O_WRONLY | O_CREAT | O_DIRECT, 0600);
+    if (probe < 0) GTEST_SKIP() << "The temporary folder's file system refuses O_DIRECT";
+    ::close(probe);
+    for (bool refused : {false, true}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.Name) + (refused ? ", O_DIRECT refused" : ""));
+            TAtomicFileStream::SetDirectRefusedForTesting(refused);
+            std::string written;
+            {
+                TAtomicFileStream out(target);
+                TAtomicFileStream::SetDirectRefusedForTesting(false);  // the setting went with the file
+                for (const TWrite& w : c.Writes) {
+                    const std::string bytes = kxtest::Bytes(rng, w.Size);
+                    std::vector<uint8_t> room(w.Size + 2 * kAlign);
+                    uint8_t* at = room.data() + (kAlign - reinterpret_cast<uintptr_t>(room.data()) % kAlign) +
+                                  (w.Misplaced ? 1 : 0);
+                    std::copy(bytes.begin(), bytes.end(), at);
+                    out.WriteBuffer(at, static_cast<int32_t>(w.Size));
+                    written += bytes;
+                    EXPECT_EQ(HandleIsDirect(out.GetTempName()), w.Direct && !refused);
+                }
+                out.Commit();
+            }
+            EXPECT_EQ(kxtest::ReadFile(target), written);
+            EXPECT_EQ(kxtest::LeftoverTemps(target), 0u);
+        }
+    }
+    std::filesystem::remove(target);
+}
