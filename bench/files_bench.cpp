@@ -59,8 +59,10 @@ const ScratchFiles& Files() {
     return files;
 }
 
-// The input is written before the first timed pass of a row that reads it, not during it.
-void MakeFiles(const benchmark::State&) { Files(); }
+// The input is written before the first timed pass of a row that reads it, not during it. The last
+// pass's output goes before each run too: replacing a 1 GiB file frees its blocks (about 0.6 s
+// here), which is the file system's cost of deleting a file, not of encrypting one.
+void MakeFiles(const benchmark::State&) { std::filesystem::remove(Files().output); }
 
 void RegisterBlowfishCBC() {
     const std::string algorithm = "Blowfish-CBC-1GiB-file";
