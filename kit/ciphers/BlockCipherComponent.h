@@ -70,12 +70,20 @@ protected:
         void* key = FExtKey.data();
         if constexpr (requires { Cipher::ECBEncrypt; }) {
             (Encrypting ? Cipher::ECBEncrypt : Cipher::ECBDecrypt)(key, In, Out, Count);
+        } else if (Encrypting) {
+            EachBlock<Cipher::Encrypt>(key, In, Out, Count);
         } else {
-            const auto block = Encrypting ? Cipher::Encrypt : Cipher::Decrypt;
-            for (; Count != 0; --Count, In += BlockByteLen, Out += BlockByteLen) {
-                if (Out != In) std::memcpy(Out, In, BlockByteLen);  // a fixed size: one move, no call
-                block(key, Out);
-            }
+            EachBlock<Cipher::Decrypt>(key, In, Out, Count);
+        }
+    }
+
+private:
+    // One loop per direction, so that each block is a direct call rather than one through a pointer.
+    template <auto Block>
+    static void EachBlock(void* Key, const uint8_t* In, uint8_t* Out, uint32_t Count) {
+        for (; Count != 0; --Count, In += BlockByteLen, Out += BlockByteLen) {
+            if (Out != In) std::memcpy(Out, In, BlockByteLen);  // a fixed size: one move, no call
+            Block(Key, Out);
         }
     }
 };

@@ -1,6 +1,7 @@
 #include "DESCryptography.h"
 
 #include <cctype>
+#include <cstring>
 
 #include "DES.h"
 #include "Dialogs.h"
@@ -53,6 +54,13 @@ void TKX_DESCryptography::CipherBlock(void* Block, bool Encrypt) {
             break;
         default:
             DESExtBlockCipher(FExtKey.data(), Block, static_cast<int32_t>(FUserKeyByteLen), FCipherMask, Encrypt);
+    }
+}
+
+void TKX_DESCryptography::ECBBlocks(const uint8_t* In, uint8_t* Out, uint32_t Count, bool Encrypting) {
+    for (; Count != 0; --Count, In += 8, Out += 8) {
+        if (Out != In) std::memcpy(Out, In, 8);
+        CipherBlock(Out, Encrypting);
     }
 }
 

@@ -36,6 +36,8 @@ protected:
     void BlockEncrypt(void* Block) override { CipherBlock(Block, true); }
     void BlockDecrypt(void* Block) override { CipherBlock(Block, false); }
     void CBCEncryptBlocks(const uint8_t* In, uint8_t* Out, uint32_t Count, uint8_t* Register) override;
+    // The frame's loop, with the block step called directly rather than virtually once per block.
+    void ECBBlocks(const uint8_t* In, uint8_t* Out, uint32_t Count, bool Encrypting) override;
     void DoExpandKey() override;
 
 private:
