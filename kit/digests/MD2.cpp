@@ -17,17 +17,40 @@ constexpr uint32_t kPasses = 18;
 
 using detail::MD2PiSubst;
 
+// The passes are one chain of 864 table look-ups, each waiting on the one before, so the chain's
+// step is the whole cost. This table holds, for each value v, the address of entry S[v] rather than
+// S[v] itself: on a 2048-byte boundary, the address of entry S[t] ^ x is that of S[t] XOR 8x, so a
+// step is one load from an address already in a register (the quickest load there is) and one XOR,
+// where an index into S needs the address computed first. The state byte is bits 3..10 of it.
+struct alignas(2048) TLinks {
+    uintptr_t To[256];
+};
+
+const TLinks& Links() {
+    static const TLinks links = [](const TLinks& self) {
+        TLinks made;
+        for (size_t v = 0; v < 256; ++v) made.To[v] = reinterpret_cast<uintptr_t>(&self.To[MD2PiSubst[v]]);
+        return made;
+    }(links);
+    return links;
+}
+
 // State bytes 16..31 take the block and 32..47 the XOR of block and digest bytes; then the passes
-// run the substitution over all 48 bytes, the running byte chaining them.
+// run the substitution over all 48 bytes, the running byte chaining them (held as its entry's address).
 void MixBlock(uint8_t (&x)[48], const uint8_t* block) {
     for (size_t j = 0; j < kBlockSize; ++j) {
         x[16 + j] = block[j];
         x[32 + j] = static_cast<uint8_t>(x[j] ^ block[j]);
     }
-    uint32_t t = 0;
+    const uintptr_t base = reinterpret_cast<uintptr_t>(Links().To);
+    uintptr_t t = base;
     for (uint32_t pass = 0; pass < kPasses; ++pass) {
-        for (uint8_t& byte : x) t = byte ^= MD2PiSubst[t];
-        t = (t + pass) & 0xFF;
+#pragma GCC unroll 8
+        for (uint8_t& byte : x) {
+            t = *reinterpret_cast<const uintptr_t*>(t) ^ (uintptr_t{byte} << 3);
+            byte = static_cast<uint8_t>(t >> 3);
+        }
+        t = base + ((t - base + 8 * uintptr_t{pass}) & 0x7F8);
     }
 }
 
