@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Base64Tables.h"
+#include "Base64Vector.h"
 #include "KXUtils.h"
 #include "LoadStore.h"
 
@@ -121,7 +122,20 @@ bool Base64Decode(const void* Text, uint32_t Length, void* Output, uint32_t Capa
         return Base64GroupValues[0][codes & 0xFF] | Base64GroupValues[1][(codes >> 8) & 0xFF] |
                Base64GroupValues[2][(codes >> 16) & 0xFF] | Base64GroupValues[3][(codes >> 24) & 0xFF];
     };
+#ifdef KX_BASE64_VECTOR
+    static const bool vector = detail::Base64VectorAvailable();
+#endif
     while (remaining != 0) {
+#ifdef KX_BASE64_VECTOR
+        // Runs of 64 plain data characters while as many remain, each into 48 bytes: inside the
+        // output, as the characters counted down are all data.
+        if (vector && bitCount == 0 && remaining >= detail::kBase64VectorChars) {
+            const size_t runs = detail::Base64DecodeVector(p, remaining / detail::kBase64VectorChars, out);
+            p += runs * detail::kBase64VectorChars;
+            out += runs * 48;
+            remaining -= static_cast<uint32_t>(runs * detail::kBase64VectorChars);
+        }
+#endif
         // Two groups of data characters at a time while twelve or more remain: they give at least
         // nine bytes, so the 8-byte store of the two groups' six stays inside the output (the next
         // groups overwrite its last two). The text holds at least `remaining` more characters.

@@ -270,6 +270,76 @@ TEST(Base64, HostileTextNeverWritesPastTheReportedSize) {
     }
 }
 
+// The rules one character at a time, written plainly: codes up to 32 are skipped, the "=" at the
+// end (blanks aside) are the padding, any other "=" counts as 63, and a code outside the alphabet
+// stops the decoding with an error after the bytes before it.
+struct TByCharacter {
+    Bytes bytes;
+    bool failed = false;
+};
+
+TByCharacter DecodeByCharacter(const std::string& text) {
+    static const std::string alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    size_t dataChars = 0, pads = 0;
+    for (unsigned char ch : text) dataChars += ch > 32;
+    for (size_t i = text.size(); i-- > 0 && (static_cast<unsigned char>(text[i]) <= 32 || text[i] == '=');)
+        pads += text[i] == '=';
+    TByCharacter result;
+    uint32_t bits = 0, bitCount = 0;
+    size_t left = dataChars - pads;
+    for (size_t i = 0; i < text.size() && left != 0; ++i) {
+        const auto ch = static_cast<unsigned char>(text[i]);
+        if (ch <= 32) continue;
+        const size_t value = ch == '=' ? 63 : alphabet.find(static_cast<char>(ch));
+        if (value == std::string::npos) {
+            result.failed = true;
+            break;
+        }
+        --left;
+        bits = bits << 6 | static_cast<uint32_t>(value);
+        if ((bitCount += 6) >= 8) result.bytes.push_back(static_cast<uint8_t>(bits >> (bitCount -= 8)));
+    }
+    return result;
+}
+
+// Long stretches of plain data are decoded many characters at a time: one stray character at any
+// place of a long text (a blank, an "=", an invalid code) must give what the rules above give.
+TEST(Base64, OneStrayCharacterAnywhereInALongTextFollowsTheRules) {
+    std::mt19937 random(64);
+    Bytes data(200);
+    for (auto& b : data) b = static_cast<uint8_t>(random());
+    const std::string clean = Encode(data);
+    const std::string strays[] = {"\n", " \r\n", "=", "*", "\x7f", "\x80", "\xff"};
+    for (const std::string& stray : strays) {
+        for (size_t position = 0; position <= clean.size(); ++position) {
+            std::string text = clean;
+            if (stray[0] <= 32)
+                text.insert(position, stray);
+            else if (position < clean.size())
+                text[position] = stray[0];
+            SCOPED_TRACE(testing::PrintToString(stray) + " at " + std::to_string(position));
+            const TByCharacter expected = DecodeByCharacter(text);
+            uint32_t padCount = 0;
+            const uint32_t size = kx::Base64DecodedSize(text.data(), static_cast<uint32_t>(text.size()), padCount);
+            auto buffer = std::make_unique<uint8_t[]>(size);
+            uint32_t reported = 0;
+            bool failed = false;
+            try {
+                ASSERT_TRUE(kx::Base64Decode(text.data(), static_cast<uint32_t>(text.size()), buffer.get(), size, reported));
+            } catch (const kx::ErrorBase64&) {
+                failed = true;
+            }
+            ASSERT_EQ(failed, expected.failed);
+            ASSERT_EQ(reported, size);
+            ASSERT_LE(expected.bytes.size(), size);
+            ASSERT_EQ(Bytes(buffer.get(), buffer.get() + expected.bytes.size()), expected.bytes);
+            if (!failed) {
+                ASSERT_EQ(expected.bytes.size(), size);
+            }
+        }
+    }
+}
+
 // ---- Oracles ------------------------------------------------------------------------------------
 
 std::string OpenSSLEncode(const Bytes& data) {
