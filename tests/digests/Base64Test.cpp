@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "Base64.h"
+#include "Base64Vector.h"
 #include "TestErrors.h"
 #include "TestVectors.h"
 
@@ -301,6 +302,28 @@ TByCharacter DecodeByCharacter(const std::string& text) {
     }
     return result;
 }
+
+#ifdef KX_BASE64_VECTOR
+// The runs of 64 are taken whole from plain data ("=" included) and not at all from a run with a
+// stray character, so that the rules of the decoder above stay with the character-by-character code.
+TEST(Base64, PlainRunsOf64AreDecodedWholeAndStrayOnesLeft) {
+    if (!kx::detail::Base64VectorAvailable()) GTEST_SKIP() << "the processor has no AVX-512 VBMI";
+    std::mt19937 random(65);
+    Bytes data(240);
+    for (auto& b : data) b = static_cast<uint8_t>(random());
+    std::string text = Encode(data);  // 320 characters: five runs
+    text[100] = '=';
+    Bytes out(5 * 48);
+    ASSERT_EQ(kx::detail::Base64DecodeVector(reinterpret_cast<const uint8_t*>(text.data()), 5, out.data()), 5u);
+    data[75] |= 0xFC;  // "=" counts as 63: the first character of a group gives the top six bits of its first byte
+    EXPECT_EQ(out, data);
+    for (char stray : {'\n', ' ', '*', '\x80'}) {
+        std::string strayText = text;
+        strayText[130] = stray;  // in the third run
+        EXPECT_EQ(kx::detail::Base64DecodeVector(reinterpret_cast<const uint8_t*>(strayText.data()), 5, out.data()), 2u);
+    }
+}
+#endif
 
 // Long stretches of plain data are decoded many characters at a time: one stray character at any
 // place of a long text (a blank, an "=", an invalid code) must give what the rules above give.
