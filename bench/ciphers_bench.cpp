@@ -184,7 +184,8 @@ void RegisterBlockCiphers() {
                                    c->SetCipherQuant(1);  // single DES, as the primitive and the peers
                                    return c;
                                },
-                               kx::DESCBCEncrypt),
+                               kx::DESCBCEncrypt,
+                               [](const void* k, const void* in, void* out, uint32_t n) { kx::DESECBCipher(k, in, out, n, true); }),
                        CryptoppCipher<CryptoPP::DES>(8),
                        [des](uint8_t* b) {
                            DES_ecb_encrypt(reinterpret_cast<const_DES_cblock*>(b), reinterpret_cast<DES_cblock*>(b), des.get(), DES_ENCRYPT);

@@ -33,19 +33,21 @@ inline uint32_t RoundFunction(uint32_t right, const uint8_t* subkey) {
     return Opaque(Opaque(s1s3) ^ Opaque(s5s7)) ^ Opaque(Opaque(s2s4) ^ Opaque(s6s8));
 }
 
-// Sixteen rounds. The halves come out exchanged, (R16, L16): the order the final permutation
-// reads, and also the next stage's (L0, R0), since that stage's initial permutation would undo
-// this one's final permutation.
-inline void RunRounds(const uint8_t* schedule, uint32_t& left, uint32_t& right, bool encrypt) {
+// Sixteen rounds on N blocks side by side: each round waits on the one before it, and the other
+// blocks' table look-ups fill that wait. The halves come out exchanged, (R16, L16): the order the
+// final permutation reads, and also the next stage's (L0, R0), since that stage's initial
+// permutation would undo this one's final permutation.
+template <size_t N>
+inline void RunRounds(const uint8_t* schedule, uint32_t (&left)[N], uint32_t (&right)[N], bool encrypt) {
     ptrdiff_t offset = encrypt ? 0 : DESScheduleByteLen - 8;
     const ptrdiff_t step = encrypt ? 8 : -8;
     for (int pair = 0; pair < 8; ++pair) {
-        left ^= RoundFunction(right, schedule + offset);
+        for (size_t k = 0; k < N; ++k) left[k] ^= RoundFunction(right[k], schedule + offset);
         offset += step;
-        right ^= RoundFunction(left, schedule + offset);
+        for (size_t k = 0; k < N; ++k) right[k] ^= RoundFunction(left[k], schedule + offset);
         offset += step;
     }
-    std::swap(left, right);
+    for (size_t k = 0; k < N; ++k) std::swap(left[k], right[k]);
 }
 
 // The permutations OR sixteen table entries together; four partial sums keep the chain short.
@@ -67,26 +69,45 @@ inline void ApplyFinalPermutation(uint32_t left, uint32_t right, uint8_t* block)
     std::memcpy(block, &output, sizeof output);  // byte b in bits 8b..8b+7: the host is little-endian
 }
 
-// Chains `stages` DES operations on the permuted halves. Encrypting, stage i runs schedule i in
-// the direction of mask bit i; decrypting undoes that from the last stage.
-inline void RunStageRounds(const uint8_t* schedule, uint32_t& left, uint32_t& right, uint32_t stages, uint32_t mask,
-                           bool encrypt) {
+// Chains `stages` DES operations on the permuted halves of N blocks. Encrypting, stage i runs
+// schedule i in the direction of mask bit i; decrypting undoes that from the last stage.
+template <size_t N>
+inline void RunStageRounds(const uint8_t* schedule, uint32_t (&left)[N], uint32_t (&right)[N], uint32_t stages,
+                           uint32_t mask, bool encrypt) {
     if (encrypt) {
         for (uint32_t i = 0; i < stages; ++i)
-            RunRounds(schedule + DESScheduleByteLen * i, left, right, (mask >> i) & 1);
+            RunRounds<N>(schedule + DESScheduleByteLen * i, left, right, (mask >> i) & 1);
     } else {
         for (uint32_t i = stages; i-- > 0;)
-            RunRounds(schedule + DESScheduleByteLen * i, left, right, !((mask >> i) & 1));
+            RunRounds<N>(schedule + DESScheduleByteLen * i, left, right, !((mask >> i) & 1));
     }
 }
 
-// The stages between one initial and one final permutation.
+// The stages between one initial and one final permutation, on N blocks from in to out (in itself
+// or apart: every block is read before any is written).
+template <size_t N>
+inline void RunStages(const void* schedules, const uint8_t* in, uint8_t* out, uint32_t stages, uint32_t mask,
+                      bool encrypt) {
+    uint32_t left[N], right[N];
+    for (size_t k = 0; k < N; ++k) ApplyInitialPermutation(in + 8 * k, left[k], right[k]);
+    RunStageRounds<N>(static_cast<const uint8_t*>(schedules), left, right, stages, mask, encrypt);
+    for (size_t k = 0; k < N; ++k) ApplyFinalPermutation(left[k], right[k], out + 8 * k);
+}
+
 inline void RunStages(const void* schedules, void* block, uint32_t stages, uint32_t mask, bool encrypt) {
-    uint8_t* bytes = static_cast<uint8_t*>(block);
-    uint32_t left, right;
-    ApplyInitialPermutation(bytes, left, right);
-    RunStageRounds(static_cast<const uint8_t*>(schedules), left, right, stages, mask, encrypt);
-    ApplyFinalPermutation(left, right, bytes);
+    RunStages<1>(schedules, static_cast<uint8_t*>(block), static_cast<uint8_t*>(block), stages, mask, encrypt);
+}
+
+// ECB over whole blocks, four at a time (as many as the registers hold without spilling), then one
+// at a time.
+constexpr size_t kLanes = 4;
+inline void ECBStages(const void* schedules, const void* in, void* out, uint32_t blockCount, uint32_t stages,
+                      uint32_t mask, bool encrypt) {
+    const uint8_t* from = static_cast<const uint8_t*>(in);
+    uint8_t* to = static_cast<uint8_t*>(out);
+    for (; blockCount >= kLanes; blockCount -= kLanes, from += 8 * kLanes, to += 8 * kLanes)
+        RunStages<kLanes>(schedules, from, to, stages, mask, encrypt);
+    for (; blockCount != 0; --blockCount, from += 8, to += 8) RunStages<1>(schedules, from, to, stages, mask, encrypt);
 }
 
 // CBC over whole blocks. The initial permutation only moves bits, and the final one undoes it, so
@@ -103,8 +124,9 @@ inline void CBCEncryptStages(const void* schedules, const void* in, void* out, u
             return h;
         },
         [=](BlockHalves h) {
-            RunStageRounds(schedule, h.first, h.second, stages, mask, true);
-            return h;
+            uint32_t left[1] = {h.first}, right[1] = {h.second};
+            RunStageRounds<1>(schedule, left, right, stages, mask, true);
+            return BlockHalves{left[0], right[0]};
         },
         [](uint8_t* bytes, BlockHalves h) { ApplyFinalPermutation(h.first, h.second, bytes); });
 }
@@ -169,6 +191,19 @@ void DESTripleBlockCipher(const void* Schedules, void* Block, bool Encrypt) {
 void DESExtBlockCipher(const void* Schedules, void* Block, int32_t KeyByteLen, uint32_t Mask,
                        bool Encrypt) {
     RunStages(Schedules, Block, ExtStages(KeyByteLen), Mask, Encrypt);
+}
+
+void DESECBCipher(const void* Schedule, const void* In, void* Out, uint32_t BlockCount, bool Encrypt) {
+    ECBStages(Schedule, In, Out, BlockCount, 1, 0b1, Encrypt);
+}
+
+void DESTripleECBCipher(const void* Schedules, const void* In, void* Out, uint32_t BlockCount, bool Encrypt) {
+    ECBStages(Schedules, In, Out, BlockCount, 3, 0b101, Encrypt);
+}
+
+void DESExtECBCipher(const void* Schedules, const void* In, void* Out, uint32_t BlockCount, int32_t KeyByteLen,
+                     uint32_t Mask, bool Encrypt) {
+    ECBStages(Schedules, In, Out, BlockCount, ExtStages(KeyByteLen), Mask, Encrypt);
 }
 
 void DESCBCEncrypt(const void* Schedule, const void* In, void* Out, uint32_t BlockCount, void* Vector) {

@@ -33,6 +33,13 @@ void DESTripleBlockCipher(const void* Schedules, void* Block, bool Encrypt);
 void DESExtBlockCipher(const void* Schedules, void* Block, int32_t KeyByteLen, uint32_t Mask,
                        bool Encrypt);
 
+// ECB over BlockCount whole blocks with each of the three, from In to Out, which is In itself or a
+// buffer that does not overlap it: the same as the block functions above on each block in turn.
+void DESECBCipher(const void* Schedule, const void* In, void* Out, uint32_t BlockCount, bool Encrypt);
+void DESTripleECBCipher(const void* Schedules, const void* In, void* Out, uint32_t BlockCount, bool Encrypt);
+void DESExtECBCipher(const void* Schedules, const void* In, void* Out, uint32_t BlockCount, int32_t KeyByteLen,
+                     uint32_t Mask, bool Encrypt);
+
 // CBC encryption of BlockCount whole blocks with each of the three, from In to Out, which is In
 // itself or a buffer that does not overlap it: Vector holds the 8-byte chaining value on entry and
 // the last ciphertext block on return.

@@ -1,7 +1,6 @@
 #include "DESCryptography.h"
 
 #include <cctype>
-#include <cstring>
 
 #include "DES.h"
 #include "Dialogs.h"
@@ -58,9 +57,16 @@ void TKX_DESCryptography::CipherBlock(void* Block, bool Encrypt) {
 }
 
 void TKX_DESCryptography::ECBBlocks(const uint8_t* In, uint8_t* Out, uint32_t Count, bool Encrypting) {
-    for (; Count != 0; --Count, In += 8, Out += 8) {
-        if (Out != In) std::memcpy(Out, In, 8);
-        CipherBlock(Out, Encrypting);
+    switch (FUserKeyByteLen / 8) {
+        case 1:
+            DESECBCipher(FExtKey.data(), In, Out, Count, Encrypting);
+            break;
+        case 3:  // as in CipherBlock
+            DESTripleECBCipher(FExtKey.data(), In, Out, Count, Encrypting);
+            break;
+        default:
+            DESExtECBCipher(FExtKey.data(), In, Out, Count, static_cast<int32_t>(FUserKeyByteLen), FCipherMask,
+                            Encrypting);
     }
 }
 

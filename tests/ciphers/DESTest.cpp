@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <sstream>
 
 #include "DES.h"
@@ -325,5 +326,47 @@ TEST_F(DESMultiple, TrailingKeyBytesAreIgnoredAndNoWholeKeyMeansNoStage) {
         block = plain;
         DESExtBlockCipher(nullptr, block.data(), length, 0xFFFFFFFF, true);
         EXPECT_EQ(block, plain) << length;
+    }
+}
+
+// The ECB runs keep several blocks in flight: for every key length, direction and block count up to
+// past two groups, in place and into a buffer off alignment, they equal the block function on each
+// block in turn.
+TEST(DESRuns, EqualTheBlockFunctionBlockByBlock) {
+    RandomBytes random(7);
+    struct Variant {
+        const char* name;
+        uint32_t keyBytes;
+        std::function<void(const uint8_t*, uint8_t*, bool)> block;
+        std::function<void(const uint8_t*, const uint8_t*, uint8_t*, uint32_t, bool)> run;
+    };
+    const uint32_t mask = 0b01101;
+    const Variant variants[] = {
+        {"single", 8, [](const uint8_t* s, uint8_t* b, bool e) { DESBlockCipher(s, b, e); },
+         [](const uint8_t* s, const uint8_t* in, uint8_t* out, uint32_t n, bool e) { DESECBCipher(s, in, out, n, e); }},
+        {"triple", 24, [](const uint8_t* s, uint8_t* b, bool e) { DESTripleBlockCipher(s, b, e); },
+         [](const uint8_t* s, const uint8_t* in, uint8_t* out, uint32_t n, bool e) { DESTripleECBCipher(s, in, out, n, e); }},
+        {"five stages", 40, [=](const uint8_t* s, uint8_t* b, bool e) { DESExtBlockCipher(s, b, 40, mask, e); },
+         [=](const uint8_t* s, const uint8_t* in, uint8_t* out, uint32_t n, bool e) {
+             DESExtECBCipher(s, in, out, n, 40, mask, e);
+         }},
+    };
+    for (const Variant& v : variants) {
+        const Bytes key = random(v.keyBytes);
+        Bytes schedules(DESScheduleByteLen * v.keyBytes / 8);
+        DESExtKeySetup(key.data(), static_cast<int32_t>(v.keyBytes), schedules.data());
+        for (bool encrypt : {true, false}) {
+            for (uint32_t count = 0; count <= 11; ++count) {
+                SCOPED_TRACE(std::string(v.name) + (encrypt ? " encrypt " : " decrypt ") + std::to_string(count));
+                const Bytes in = random(8 * count);
+                Bytes expected = in;
+                for (uint32_t i = 0; i < count; ++i) v.block(schedules.data(), expected.data() + 8 * i, encrypt);
+                Bytes inPlace = in, apart(8 * count + 1);
+                v.run(schedules.data(), inPlace.data(), inPlace.data(), count, encrypt);
+                EXPECT_EQ(inPlace, expected);
+                v.run(schedules.data(), in.data(), apart.data() + 1, count, encrypt);
+                EXPECT_EQ(Bytes(apart.begin() + 1, apart.end()), expected);
+            }
+        }
     }
 }
