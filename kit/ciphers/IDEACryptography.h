@@ -13,6 +13,7 @@ struct IDEACipher {
     static constexpr auto KeySetup = IdeaKeySetup;
     static constexpr auto Encrypt = IdeaBlockEncrypt;
     static constexpr auto Decrypt = IdeaBlockDecrypt;
+    static constexpr auto CBCEncrypt = IdeaCBCEncrypt;
 };
 
 class TKX_IDEACryptography : public TBlockCipherComponent<IDEACipher> {

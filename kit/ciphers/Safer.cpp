@@ -33,6 +33,50 @@ inline void InversePseudoHadamard(uint8_t& x, uint8_t& y) {
     y -= x;
 }
 
+// The rounds over the block's bytes 0 to 3 and 4 to 7 as two little-endian words: a chained loop
+// keeps them in registers from one block to the next.
+BlockHalves EncryptHalves(const uint8_t* extKey, BlockHalves in) {
+    const int rounds = SaferRoundsOf(extKey);
+    const uint8_t* k = extKey + 1;
+    uint8_t a = uint8_t(in.first), b = uint8_t(in.first >> 8), c = uint8_t(in.first >> 16), d = uint8_t(in.first >> 24);
+    uint8_t e = uint8_t(in.second), f = uint8_t(in.second >> 8), g = uint8_t(in.second >> 16), h = uint8_t(in.second >> 24);
+    for (int round = 0; round < rounds; ++round, k += 2 * SubkeyByteLen) {
+        a = SaferExp[uint8_t(a ^ k[0])] + k[8];
+        b = SaferLog[uint8_t(b + k[1])] ^ k[9];
+        c = SaferLog[uint8_t(c + k[2])] ^ k[10];
+        d = SaferExp[uint8_t(d ^ k[3])] + k[11];
+        e = SaferExp[uint8_t(e ^ k[4])] + k[12];
+        f = SaferLog[uint8_t(f + k[5])] ^ k[13];
+        g = SaferLog[uint8_t(g + k[6])] ^ k[14];
+        h = SaferExp[uint8_t(h ^ k[7])] + k[15];
+        PseudoHadamard(a, b);
+        PseudoHadamard(c, d);
+        PseudoHadamard(e, f);
+        PseudoHadamard(g, h);
+        PseudoHadamard(a, c);
+        PseudoHadamard(e, g);
+        PseudoHadamard(b, d);
+        PseudoHadamard(f, h);
+        PseudoHadamard(a, e);
+        PseudoHadamard(b, f);
+        PseudoHadamard(c, g);
+        PseudoHadamard(d, h);
+        // The byte shuffle that makes the three layers one full 8-point transform.
+        const uint8_t t1 = b;
+        b = e;
+        e = c;
+        c = t1;
+        const uint8_t t2 = d;
+        d = f;
+        f = g;
+        g = t2;
+    }
+    const auto word = [](uint8_t w0, uint8_t w1, uint8_t w2, uint8_t w3) {
+        return uint32_t{w0} | uint32_t{w1} << 8 | uint32_t{w2} << 16 | uint32_t{w3} << 24;
+    };
+    return {word(a ^ k[0], b + k[1], c + k[2], d ^ k[3]), word(e ^ k[4], f + k[5], g + k[6], h ^ k[7])};
+}
+
 // A run of independent blocks: whole groups of eight on the vector code where the processor has
 // it, the rest block by block.
 template <bool Encrypting>
@@ -90,45 +134,14 @@ void SaferKeySetup(const void* Key, void* ExtKey, int32_t Rounds, bool Strengthe
 }
 
 void SaferBlockEncrypt(const void* ExtKey, void* Block) {
-    const auto* extKey = static_cast<const uint8_t*>(ExtKey);
     auto* block = static_cast<uint8_t*>(Block);
-    const int rounds = SaferRoundsOf(extKey);
-    const uint8_t* k = extKey + 1;
-    uint8_t a = block[0], b = block[1], c = block[2], d = block[3];
-    uint8_t e = block[4], f = block[5], g = block[6], h = block[7];
-    for (int round = 0; round < rounds; ++round, k += 2 * SubkeyByteLen) {
-        a = SaferExp[uint8_t(a ^ k[0])] + k[8];
-        b = SaferLog[uint8_t(b + k[1])] ^ k[9];
-        c = SaferLog[uint8_t(c + k[2])] ^ k[10];
-        d = SaferExp[uint8_t(d ^ k[3])] + k[11];
-        e = SaferExp[uint8_t(e ^ k[4])] + k[12];
-        f = SaferLog[uint8_t(f + k[5])] ^ k[13];
-        g = SaferLog[uint8_t(g + k[6])] ^ k[14];
-        h = SaferExp[uint8_t(h ^ k[7])] + k[15];
-        PseudoHadamard(a, b);
-        PseudoHadamard(c, d);
-        PseudoHadamard(e, f);
-        PseudoHadamard(g, h);
-        PseudoHadamard(a, c);
-        PseudoHadamard(e, g);
-        PseudoHadamard(b, d);
-        PseudoHadamard(f, h);
-        PseudoHadamard(a, e);
-        PseudoHadamard(b, f);
-        PseudoHadamard(c, g);
-        PseudoHadamard(d, h);
-        // The byte shuffle that makes the three layers one full 8-point transform.
-        const uint8_t t1 = b;
-        b = e;
-        e = c;
-        c = t1;
-        const uint8_t t2 = d;
-        d = f;
-        f = g;
-        g = t2;
-    }
-    StoreByteLanes(block, {uint8_t(a ^ k[0]), uint8_t(b + k[1]), uint8_t(c + k[2]), uint8_t(d ^ k[3]), uint8_t(e ^ k[4]),
-                           uint8_t(f + k[5]), uint8_t(g + k[6]), uint8_t(h ^ k[7])});
+    StoreLittleEndianHalves(block, EncryptHalves(static_cast<const uint8_t*>(ExtKey), LoadLittleEndianHalves(block)));
+}
+
+void SaferCBCEncrypt(const void* ExtKey, const void* In, void* Out, uint32_t BlockCount, void* Vector) {
+    const auto* extKey = static_cast<const uint8_t*>(ExtKey);
+    CBCEncryptWords<TByteOrder::LittleEndian>(In, Out, BlockCount, Vector,
+                                              [extKey](BlockHalves h) { return EncryptHalves(extKey, h); });
 }
 
 void SaferBlockDecrypt(const void* ExtKey, void* Block) {

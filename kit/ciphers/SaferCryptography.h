@@ -14,6 +14,7 @@ struct SaferCipher {
     using ExtendedKey = SaferExtendedKey;
     static constexpr auto Encrypt = SaferBlockEncrypt;
     static constexpr auto Decrypt = SaferBlockDecrypt;
+    static constexpr auto CBCEncrypt = SaferCBCEncrypt;
     static constexpr auto ECBEncrypt = SaferECBEncrypt;
     static constexpr auto ECBDecrypt = SaferECBDecrypt;
 };

@@ -36,6 +36,14 @@ std::vector<ChainedCipher> ChainedCiphers() {
          kx::CASTBlockEncrypt, kx::CASTCBCEncrypt},
         {"RC5", 16, sizeof(kx::RC5ExtendedKey), [](const uint8_t* k, uint8_t* e) { kx::RC5KeySetup(k, 16, 12, e); },
          kx::RC5BlockEncrypt, kx::RC5CBCEncrypt},
+        {"RC2", 16, sizeof(kx::RC2ExtendedKey), [](const uint8_t* k, uint8_t* e) { kx::RC2KeySetup(k, 16, 128, e); },
+         kx::RC2BlockEncrypt, kx::RC2CBCEncrypt},
+        {"IDEA", 16, sizeof(kx::IdeaExtendedKey), kx::IdeaKeySetup, kx::IdeaBlockEncrypt, kx::IdeaCBCEncrypt},
+        {"SAFER SK-128", 16, sizeof(kx::SaferExtendedKey),
+         [](const uint8_t* k, uint8_t* e) { kx::SaferKeySetup(k, e, 10, true); }, kx::SaferBlockEncrypt,
+         kx::SaferCBCEncrypt},
+        {"Skipjack", 10, sizeof(kx::SkipJackExtendedKey), kx::SkipJackKeySetup, kx::SkipJackBlockEncrypt,
+         kx::SkipJackCBCEncrypt},
     };
     // Multiple DES with stage counts and masks that mix directions, and a key too short for a stage.
     for (const auto& [keyByteLen, mask] : {std::pair{16, 0b01u}, {40, 0b10110u}, {5, 0b1u}}) {
