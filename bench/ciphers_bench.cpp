@@ -235,7 +235,7 @@ void RegisterBlockCiphers() {
                        CryptoppCipher<CryptoPP::RC5>(16, 12), nullptr, nullptr});
     entries.push_back({MakeKit("IDEA", 16, sizeof(kx::IdeaExtendedKey), kx::IdeaKeySetup, kx::IdeaBlockEncrypt,
                                [](vcl::TComponent* o) -> kx::TKX_SymmCryptography* { return new kx::TKX_IDEACryptography(o); },
-                               kx::IdeaCBCEncrypt),
+                               kx::IdeaCBCEncrypt, kx::IdeaECBEncrypt),
                        CryptoppCipher<CryptoPP::IDEA>(16), nullptr, nullptr});
     entries.push_back({MakeKit("SAFER-SK128", 16, sizeof(kx::SaferExtendedKey),
                                [](const void* k, void* e) { kx::SaferKeySetup(k, e, 6, true); }, kx::SaferBlockEncrypt,

@@ -2,13 +2,14 @@
 #include "IDEA.h"
 
 #include "BlockBytes.h"
+#include "BlockRuns.h"
+#include "IDEAVector.h"
 
 namespace kx {
 namespace {
 
 constexpr int SubkeyCount = 52;
-// The decryption table starts after word 52, which stays unwritten.
-constexpr int DecryptionTableOffset = 2 * (SubkeyCount + 1);
+using detail::IdeaDecryptionTableOffset;
 
 // Multiplication modulo 65537 with 0 standing for 65536; both operands below 65536.
 inline uint32_t Multiply(uint32_t a, uint32_t b) {
@@ -103,7 +104,7 @@ void IdeaKeySetup(const void* Key, void* ExtKey) {
     auto* out = static_cast<uint8_t*>(ExtKey);
     for (int i = 0; i < SubkeyCount; ++i) {
         StoreLittleEndian16(out + 2 * i, static_cast<uint16_t>(z[i]));
-        StoreLittleEndian16(out + DecryptionTableOffset + 2 * i, static_cast<uint16_t>(dk[i]));
+        StoreLittleEndian16(out + IdeaDecryptionTableOffset + 2 * i, static_cast<uint16_t>(dk[i]));
     }
 }
 
@@ -112,13 +113,25 @@ void IdeaBlockEncrypt(const void* ExtKey, void* Block) {
 }
 
 void IdeaBlockDecrypt(const void* ExtKey, void* Block) {
-    IdeaCipher(static_cast<const uint8_t*>(ExtKey) + DecryptionTableOffset,
+    IdeaCipher(static_cast<const uint8_t*>(ExtKey) + IdeaDecryptionTableOffset,
                static_cast<uint8_t*>(Block));
 }
 
 void IdeaCBCEncrypt(const void* ExtKey, const void* In, void* Out, uint32_t BlockCount, void* Vector) {
     const auto* k = static_cast<const uint8_t*>(ExtKey);
     CBCEncryptWords<TByteOrder::BigEndian>(In, Out, BlockCount, Vector, [k](BlockHalves h) { return IdeaCipher(k, h); });
+}
+
+void IdeaECBEncrypt(const void* ExtKey, const void* In, void* Out, uint32_t Count) {
+    RunBlocks(detail::IdeaGroups(), true, IdeaBlockEncrypt, ExtKey, In, Out, Count);
+}
+
+void IdeaECBDecrypt(const void* ExtKey, const void* In, void* Out, uint32_t Count) {
+    RunBlocks(detail::IdeaGroups(), false, IdeaBlockDecrypt, ExtKey, In, Out, Count);
+}
+
+void IdeaCBCDecrypt(const void* ExtKey, const void* In, void* Out, uint32_t BlockCount, void* Vector) {
+    CBCDecryptThroughRun(IdeaECBDecrypt, ExtKey, In, Out, BlockCount, Vector);
 }
 
 }  // namespace kx

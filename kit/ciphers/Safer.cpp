@@ -3,9 +3,8 @@
 #include "Safer.h"
 
 #include <algorithm>
-#include <cstring>
-
 #include "BlockBytes.h"
+#include "BlockRuns.h"
 #include "SaferTables.h"
 #include "SaferVector.h"
 
@@ -14,7 +13,6 @@ namespace {
 
 constexpr int32_t MaxRounds = 13;
 constexpr int SubkeyByteLen = 8;
-constexpr int BlockByteLen = 8;
 // A 9-byte register: the eight key bytes and their XOR.
 constexpr int RegisterByteLen = SubkeyByteLen + 1;
 
@@ -75,28 +73,6 @@ BlockHalves EncryptHalves(const uint8_t* extKey, BlockHalves in) {
         return uint32_t{w0} | uint32_t{w1} << 8 | uint32_t{w2} << 16 | uint32_t{w3} << 24;
     };
     return {word(a ^ k[0], b + k[1], c + k[2], d ^ k[3]), word(e ^ k[4], f + k[5], g + k[6], h ^ k[7])};
-}
-
-// A run of independent blocks: whole groups of eight on the vector code where the processor has
-// it, the rest block by block.
-template <bool Encrypting>
-void Run(const void* ExtKey, const void* In, void* Out, uint32_t Count) {
-    const auto* extKey = static_cast<const uint8_t*>(ExtKey);
-    const auto* in = static_cast<const uint8_t*>(In);
-    auto* out = static_cast<uint8_t*>(Out);
-#ifdef KX_SAFER_VECTOR
-    static const bool useVector = detail::SaferVectorAvailable();
-    if (useVector && Count >= 8) {
-        (Encrypting ? detail::SaferEncryptVector : detail::SaferDecryptVector)(extKey, in, out, Count / 8);
-        in += 8 * BlockByteLen * (Count / 8);
-        out += 8 * BlockByteLen * (Count / 8);
-        Count %= 8;
-    }
-#endif
-    for (; Count != 0; --Count, in += BlockByteLen, out += BlockByteLen) {
-        if (out != in) std::memcpy(out, in, BlockByteLen);
-        (Encrypting ? SaferBlockEncrypt : SaferBlockDecrypt)(extKey, out);
-    }
 }
 
 }  // namespace
@@ -192,11 +168,15 @@ void SaferBlockDecrypt(const void* ExtKey, void* Block) {
 }
 
 void SaferECBEncrypt(const void* ExtKey, const void* In, void* Out, uint32_t Count) {
-    Run<true>(ExtKey, In, Out, Count);
+    RunBlocks(detail::SaferGroups(), true, SaferBlockEncrypt, ExtKey, In, Out, Count);
 }
 
 void SaferECBDecrypt(const void* ExtKey, const void* In, void* Out, uint32_t Count) {
-    Run<false>(ExtKey, In, Out, Count);
+    RunBlocks(detail::SaferGroups(), false, SaferBlockDecrypt, ExtKey, In, Out, Count);
+}
+
+void SaferCBCDecrypt(const void* ExtKey, const void* In, void* Out, uint32_t BlockCount, void* Vector) {
+    CBCDecryptThroughRun(SaferECBDecrypt, ExtKey, In, Out, BlockCount, Vector);
 }
 
 }  // namespace kx

@@ -20,5 +20,8 @@ void SaferCBCEncrypt(const void* ExtKey, const void* In, void* Out, uint32_t Blo
 // Count independent blocks from In to Out, In itself or apart: the same as block by block, faster.
 void SaferECBEncrypt(const void* ExtKey, const void* In, void* Out, uint32_t Count);
 void SaferECBDecrypt(const void* ExtKey, const void* In, void* Out, uint32_t Count);
+// CBC decryption of BlockCount whole blocks from In to Out, In itself or apart, through the run
+// of blocks: Vector holds the chaining value on entry and the last ciphertext block on return.
+void SaferCBCDecrypt(const void* ExtKey, const void* In, void* Out, uint32_t BlockCount, void* Vector);
 
 }  // namespace kx
