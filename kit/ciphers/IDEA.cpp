@@ -69,8 +69,9 @@ void DecryptionSubkeys(const uint32_t (&z)[SubkeyCount], uint32_t (&dk)[SubkeyCo
 }
 
 // The block routine of both directions; K points at a table of 52 subkeys. The halves hold X1 X2
-// and X3 X4, the block's big-endian words; the table's words are little-endian.
-BlockHalves IdeaCipher(const uint8_t* k, BlockHalves in) {
+// and X3 X4, the block's big-endian words; the table's words are little-endian. Inline, so that
+// the chained loop runs the rounds in its own body, with no call between one block and the next.
+inline BlockHalves IdeaCipher(const uint8_t* k, BlockHalves in) {
     uint32_t x1 = in.first >> 16, x2 = in.first & 0xFFFF;
     uint32_t x3 = in.second >> 16, x4 = in.second & 0xFFFF;
     for (int round = 0; round < 8; ++round, k += 12) {

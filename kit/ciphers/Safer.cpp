@@ -32,8 +32,9 @@ inline void InversePseudoHadamard(uint8_t& x, uint8_t& y) {
 }
 
 // The rounds over the block's bytes 0 to 3 and 4 to 7 as two little-endian words: a chained loop
-// keeps them in registers from one block to the next.
-BlockHalves EncryptHalves(const uint8_t* extKey, BlockHalves in) {
+// keeps them in registers from one block to the next. Inline, so that loop has no call between
+// blocks, nor the trip through a vector register that the compiler makes of the XOR around one.
+inline BlockHalves EncryptHalves(const uint8_t* extKey, BlockHalves in) {
     const int rounds = SaferRoundsOf(extKey);
     const uint8_t* k = extKey + 1;
     uint8_t a = uint8_t(in.first), b = uint8_t(in.first >> 8), c = uint8_t(in.first >> 16), d = uint8_t(in.first >> 24);
