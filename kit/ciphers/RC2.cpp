@@ -47,7 +47,7 @@ inline void Unmash(uint16_t& r0, uint16_t& r1, uint16_t& r2, uint16_t& r3, const
 }
 
 // The encryption rounds over the halves R0 R1 and R2 R3, each little-endian.
-BlockHalves EncryptHalves(const uint16_t* k, BlockHalves h) {
+inline BlockHalves EncryptHalves(const uint16_t* k, BlockHalves h) {
     uint16_t r0 = static_cast<uint16_t>(h.first), r1 = static_cast<uint16_t>(h.first >> 16);
     uint16_t r2 = static_cast<uint16_t>(h.second), r3 = static_cast<uint16_t>(h.second >> 16);
     for (int round = 0; round < 5; ++round) Mix(r0, r1, r2, r3, k + 4 * round);

@@ -71,13 +71,14 @@ inline void DecryptRound(const uint8_t* tables, Words& w) {
         w = {g, g ^ w.w3 ^ counter, w.w4, w.w1};
 }
 
+// Always inline: called instead, they would take the words through memory.
 template <std::size_t... Rounds>
-inline void EncryptRounds(const uint8_t* tables, Words& w, std::index_sequence<Rounds...>) {
+[[gnu::always_inline]] inline void EncryptRounds(const uint8_t* tables, Words& w, std::index_sequence<Rounds...>) {
     (EncryptRound<Rounds>(tables, w), ...);
 }
 
 template <std::size_t... Rounds>
-inline void DecryptRounds(const uint8_t* tables, Words& w, std::index_sequence<Rounds...>) {
+[[gnu::always_inline]] inline void DecryptRounds(const uint8_t* tables, Words& w, std::index_sequence<Rounds...>) {
     (DecryptRound<RoundCount - 1 - Rounds>(tables, w), ...);
 }
 
