@@ -93,7 +93,9 @@ inline BlockHalves IdeaCipher(const uint8_t* k, BlockHalves in) {
     return {Multiply(x1, LoadLittleEndian16(k)) << 16 | y2, y3 << 16 | Multiply(x4, LoadLittleEndian16(k + 6))};
 }
 
-void IdeaCipher(const uint8_t* k, uint8_t* block) { StoreBigEndianHalves(block, IdeaCipher(k, LoadBigEndianHalves(block))); }
+void IdeaCipher(const uint8_t* k, uint8_t* block) {
+    StoreBigEndianHalves(block, IdeaCipher(k, LoadBigEndianHalves(block)));
+}
 
 }  // namespace
 
@@ -120,7 +122,8 @@ void IdeaBlockDecrypt(const void* ExtKey, void* Block) {
 
 void IdeaCBCEncrypt(const void* ExtKey, const void* In, void* Out, uint32_t BlockCount, void* Vector) {
     const auto* k = static_cast<const uint8_t*>(ExtKey);
-    CBCEncryptWords<TByteOrder::BigEndian>(In, Out, BlockCount, Vector, [k](BlockHalves h) { return IdeaCipher(k, h); });
+    CBCEncryptWords<TByteOrder::BigEndian>(In, Out, BlockCount, Vector,
+                                           [k](BlockHalves h) { return IdeaCipher(k, h); });
 }
 
 void IdeaECBEncrypt(const void* ExtKey, const void* In, void* Out, uint32_t Count) {

@@ -34,7 +34,9 @@ KX_IDEA_VECTOR_PIECE __m512i Lanes(Index index) {
 }
 
 // The block's words are big-endian: each 16-bit lane's bytes swap on the way in and out.
-KX_IDEA_VECTOR_PIECE __m512i SwapBytes(__m512i x) { return _mm512_or_si512(_mm512_slli_epi16(x, 8), _mm512_srli_epi16(x, 8)); }
+KX_IDEA_VECTOR_PIECE __m512i SwapBytes(__m512i x) {
+    return _mm512_or_si512(_mm512_slli_epi16(x, 8), _mm512_srli_epi16(x, 8));
+}
 
 // Register r of the 32 blocks holds blocks 8r to 8r+7, lane 4b+i word i of block b: a lane of
 // two registers is 4b+i for block b of the sixteen. First words 0 and 1, and 2 and 3, of sixteen
@@ -94,7 +96,8 @@ KX_IDEA_VECTOR_PIECE void Cipher(TWords (&w)[kHalves], const __m512i* z) {
             __m512i t0 = Multiply(_mm512_xor_si512(x1, x3), z[4]);
             const __m512i t1 = Multiply(_mm512_add_epi16(t0, _mm512_xor_si512(x2, x4)), z[5]);
             t0 = _mm512_add_epi16(t0, t1);
-            h = {{_mm512_xor_si512(x1, t1), _mm512_xor_si512(x3, t1), _mm512_xor_si512(x2, t0), _mm512_xor_si512(x4, t0)}};
+            h = {{_mm512_xor_si512(x1, t1), _mm512_xor_si512(x3, t1), _mm512_xor_si512(x2, t0),
+                  _mm512_xor_si512(x4, t0)}};
         }
     }
     // The output transformation undoes the last round's swap of X2 and X3.

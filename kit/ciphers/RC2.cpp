@@ -82,12 +82,14 @@ void RC2KeySetup(const void* Key, int32_t KeyByteLen, uint32_t EffectiveBits, vo
 
 void RC2BlockEncrypt(const void* ExtKey, void* Block) {
     uint8_t* bytes = static_cast<uint8_t*>(Block);
-    StoreLittleEndianHalves(bytes, EncryptHalves(static_cast<const RC2ExtendedKey*>(ExtKey)->K, LoadLittleEndianHalves(bytes)));
+    StoreLittleEndianHalves(
+        bytes, EncryptHalves(static_cast<const RC2ExtendedKey*>(ExtKey)->K, LoadLittleEndianHalves(bytes)));
 }
 
 void RC2CBCEncrypt(const void* ExtKey, const void* In, void* Out, uint32_t BlockCount, void* Vector) {
     const uint16_t* k = static_cast<const RC2ExtendedKey*>(ExtKey)->K;
-    CBCEncryptWords<TByteOrder::LittleEndian>(In, Out, BlockCount, Vector, [k](BlockHalves h) { return EncryptHalves(k, h); });
+    CBCEncryptWords<TByteOrder::LittleEndian>(In, Out, BlockCount, Vector,
+                                              [k](BlockHalves h) { return EncryptHalves(k, h); });
 }
 
 void RC2BlockDecrypt(const void* ExtKey, void* Block) {

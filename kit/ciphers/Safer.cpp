@@ -38,7 +38,8 @@ inline BlockHalves EncryptHalves(const uint8_t* extKey, BlockHalves in) {
     const int rounds = SaferRoundsOf(extKey);
     const uint8_t* k = extKey + 1;
     uint8_t a = uint8_t(in.first), b = uint8_t(in.first >> 8), c = uint8_t(in.first >> 16), d = uint8_t(in.first >> 24);
-    uint8_t e = uint8_t(in.second), f = uint8_t(in.second >> 8), g = uint8_t(in.second >> 16), h = uint8_t(in.second >> 24);
+    uint8_t e = uint8_t(in.second), f = uint8_t(in.second >> 8), g = uint8_t(in.second >> 16),
+            h = uint8_t(in.second >> 24);
     for (int round = 0; round < rounds; ++round, k += 2 * SubkeyByteLen) {
         a = SaferExp[uint8_t(a ^ k[0])] + k[8];
         b = SaferLog[uint8_t(b + k[1])] ^ k[9];

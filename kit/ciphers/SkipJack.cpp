@@ -112,7 +112,8 @@ void SkipJackBlockEncrypt(const void* ExtKey, void* Block) {
 
 void SkipJackCBCEncrypt(const void* ExtKey, const void* In, void* Out, uint32_t BlockCount, void* Vector) {
     const auto* tables = static_cast<const uint8_t*>(ExtKey);
-    CBCEncryptWords<TByteOrder::BigEndian>(In, Out, BlockCount, Vector, [tables](BlockHalves h) { return EncryptHalves(tables, h); });
+    CBCEncryptWords<TByteOrder::BigEndian>(In, Out, BlockCount, Vector,
+                                           [tables](BlockHalves h) { return EncryptHalves(tables, h); });
 }
 
 void SkipJackBlockDecrypt(const void* ExtKey, void* Block) {
