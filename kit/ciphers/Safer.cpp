@@ -3,6 +3,7 @@
 #include "Safer.h"
 
 #include <algorithm>
+
 #include "BlockBytes.h"
 #include "BlockRuns.h"
 #include "SaferTables.h"
