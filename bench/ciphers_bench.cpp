@@ -219,7 +219,8 @@ void RegisterBlockCiphers() {
                        }});
     entries.push_back({MakeKit("RC2", 16, sizeof(kx::RC2ExtendedKey),
                                [](const void* k, void* e) { kx::RC2KeySetup(k, 16, 128, e); }, kx::RC2BlockEncrypt,
-                               [](vcl::TComponent* o) -> kx::TKX_SymmCryptography* { return new kx::TKX_RC2Cryptography(o); }),
+                               [](vcl::TComponent* o) -> kx::TKX_SymmCryptography* { return new kx::TKX_RC2Cryptography(o); },
+                               kx::RC2CBCEncrypt),
                        CryptoppCipher<CryptoPP::RC2>(16, 128),
                        [rc2](uint8_t* b) { RC2_ecb_encrypt(b, b, rc2.get(), RC2_ENCRYPT); },
                        [rc2](uint8_t* d, size_t n) {
@@ -234,15 +235,17 @@ void RegisterBlockCiphers() {
                                kx::RC5CBCEncrypt),
                        CryptoppCipher<CryptoPP::RC5>(16, 12), nullptr, nullptr});
     entries.push_back({MakeKit("IDEA", 16, sizeof(kx::IdeaExtendedKey), kx::IdeaKeySetup, kx::IdeaBlockEncrypt,
-                               [](vcl::TComponent* o) -> kx::TKX_SymmCryptography* { return new kx::TKX_IDEACryptography(o); }),
+                               [](vcl::TComponent* o) -> kx::TKX_SymmCryptography* { return new kx::TKX_IDEACryptography(o); },
+                               kx::IdeaCBCEncrypt, kx::IdeaECBEncrypt),
                        CryptoppCipher<CryptoPP::IDEA>(16), nullptr, nullptr});
     entries.push_back({MakeKit("SAFER-SK128", 16, sizeof(kx::SaferExtendedKey),
                                [](const void* k, void* e) { kx::SaferKeySetup(k, e, 6, true); }, kx::SaferBlockEncrypt,
                                [](vcl::TComponent* o) -> kx::TKX_SymmCryptography* { return new kx::TKX_SaferCryptography(o); },
-                               nullptr, kx::SaferECBEncrypt),
+                               kx::SaferCBCEncrypt, kx::SaferECBEncrypt),
                        CryptoppCipher<CryptoPP::SAFER_SK>(16, 6), nullptr, nullptr});
     entries.push_back({MakeKit("Skipjack", 10, sizeof(kx::SkipJackExtendedKey), kx::SkipJackKeySetup, kx::SkipJackBlockEncrypt,
-                               [](vcl::TComponent* o) -> kx::TKX_SymmCryptography* { return new kx::TKX_SkipJackCryptography(o); }),
+                               [](vcl::TComponent* o) -> kx::TKX_SymmCryptography* { return new kx::TKX_SkipJackCryptography(o); },
+                               kx::SkipJackCBCEncrypt),
                        CryptoppCipher<CryptoPP::SKIPJACK>(10), nullptr, nullptr});
 
     for (const Entry& e : entries) {

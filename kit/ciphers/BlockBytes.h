@@ -28,6 +28,21 @@ inline void CBCEncryptHalves(const uint8_t* in, uint8_t* out, uint32_t count, ui
     store(vector, chain);
 }
 
+// The same for a cipher whose working halves are the block's two 32-bit words in Order, over the
+// caller's untyped buffers.
+template <TByteOrder Order, class Encrypt>
+inline void CBCEncryptWords(const void* in, void* out, uint32_t count, void* vector, Encrypt encrypt) {
+    constexpr bool big = Order == TByteOrder::BigEndian;
+    CBCEncryptHalves(
+        static_cast<const uint8_t*>(in), static_cast<uint8_t*>(out), count, static_cast<uint8_t*>(vector),
+        big ? LoadBigEndianHalves : LoadLittleEndianHalves, encrypt, [](uint8_t* bytes, BlockHalves h) {
+            if constexpr (big)
+                StoreBigEndianHalves(bytes, h);
+            else
+                StoreLittleEndianHalves(bytes, h);
+        });
+}
+
 // Returns Value through an empty asm the compiler cannot see into, so an expression keeps the
 // grouping it is written in. The compiler otherwise turns trees of XORs into chains, and a cipher
 // whose rounds run one after another is limited by that chain's length.

@@ -2,13 +2,14 @@
 #include "IDEA.h"
 
 #include "BlockBytes.h"
+#include "BlockRuns.h"
+#include "IDEAVector.h"
 
 namespace kx {
 namespace {
 
 constexpr int SubkeyCount = 52;
-// The decryption table starts after word 52, which stays unwritten.
-constexpr int DecryptionTableOffset = 2 * (SubkeyCount + 1);
+using detail::IdeaDecryptionTableOffset;
 
 // Multiplication modulo 65537 with 0 standing for 65536; both operands below 65536.
 inline uint32_t Multiply(uint32_t a, uint32_t b) {
@@ -67,13 +68,12 @@ void DecryptionSubkeys(const uint32_t (&z)[SubkeyCount], uint32_t (&dk)[SubkeyCo
     }
 }
 
-// The block routine of both directions; K points at a table of 52 subkeys. The block's 16-bit
-// words are big-endian, the table's little-endian.
-void IdeaCipher(const uint8_t* k, uint8_t* block) {
-    uint32_t x1 = LoadBigEndian16(block);
-    uint32_t x2 = LoadBigEndian16(block + 2);
-    uint32_t x3 = LoadBigEndian16(block + 4);
-    uint32_t x4 = LoadBigEndian16(block + 6);
+// The block routine of both directions; K points at a table of 52 subkeys. The halves hold X1 X2
+// and X3 X4, the block's big-endian words; the table's words are little-endian. Inline, so that
+// the chained loop runs the rounds in its own body, with no call between one block and the next.
+inline BlockHalves IdeaCipher(const uint8_t* k, BlockHalves in) {
+    uint32_t x1 = in.first >> 16, x2 = in.first & 0xFFFF;
+    uint32_t x3 = in.second >> 16, x4 = in.second & 0xFFFF;
     for (int round = 0; round < 8; ++round, k += 12) {
         x1 = Multiply(x1, LoadLittleEndian16(k));
         x2 = (x2 + LoadLittleEndian16(k + 2)) & 0xFFFF;
@@ -89,8 +89,12 @@ void IdeaCipher(const uint8_t* k, uint8_t* block) {
         x3 = swapped;
     }
     // The output transformation undoes the last round's swap of X2 and X3.
-    StoreBigEndianQuarters(block, Multiply(x1, LoadLittleEndian16(k)), x3 + LoadLittleEndian16(k + 2),
-                           x2 + LoadLittleEndian16(k + 4), Multiply(x4, LoadLittleEndian16(k + 6)));
+    const uint32_t y2 = (x3 + LoadLittleEndian16(k + 2)) & 0xFFFF, y3 = (x2 + LoadLittleEndian16(k + 4)) & 0xFFFF;
+    return {Multiply(x1, LoadLittleEndian16(k)) << 16 | y2, y3 << 16 | Multiply(x4, LoadLittleEndian16(k + 6))};
+}
+
+void IdeaCipher(const uint8_t* k, uint8_t* block) {
+    StoreBigEndianHalves(block, IdeaCipher(k, LoadBigEndianHalves(block)));
 }
 
 }  // namespace
@@ -103,7 +107,7 @@ void IdeaKeySetup(const void* Key, void* ExtKey) {
     auto* out = static_cast<uint8_t*>(ExtKey);
     for (int i = 0; i < SubkeyCount; ++i) {
         StoreLittleEndian16(out + 2 * i, static_cast<uint16_t>(z[i]));
-        StoreLittleEndian16(out + DecryptionTableOffset + 2 * i, static_cast<uint16_t>(dk[i]));
+        StoreLittleEndian16(out + IdeaDecryptionTableOffset + 2 * i, static_cast<uint16_t>(dk[i]));
     }
 }
 
@@ -112,8 +116,26 @@ void IdeaBlockEncrypt(const void* ExtKey, void* Block) {
 }
 
 void IdeaBlockDecrypt(const void* ExtKey, void* Block) {
-    IdeaCipher(static_cast<const uint8_t*>(ExtKey) + DecryptionTableOffset,
+    IdeaCipher(static_cast<const uint8_t*>(ExtKey) + IdeaDecryptionTableOffset,
                static_cast<uint8_t*>(Block));
+}
+
+void IdeaCBCEncrypt(const void* ExtKey, const void* In, void* Out, uint32_t BlockCount, void* Vector) {
+    const auto* k = static_cast<const uint8_t*>(ExtKey);
+    CBCEncryptWords<TByteOrder::BigEndian>(In, Out, BlockCount, Vector,
+                                           [k](BlockHalves h) { return IdeaCipher(k, h); });
+}
+
+void IdeaECBEncrypt(const void* ExtKey, const void* In, void* Out, uint32_t Count) {
+    RunBlocks(detail::IdeaGroups(), true, IdeaBlockEncrypt, ExtKey, In, Out, Count);
+}
+
+void IdeaECBDecrypt(const void* ExtKey, const void* In, void* Out, uint32_t Count) {
+    RunBlocks(detail::IdeaGroups(), false, IdeaBlockDecrypt, ExtKey, In, Out, Count);
+}
+
+void IdeaCBCDecrypt(const void* ExtKey, const void* In, void* Out, uint32_t BlockCount, void* Vector) {
+    CBCDecryptThroughRun(IdeaECBDecrypt, ExtKey, In, Out, BlockCount, Vector);
 }
 
 }  // namespace kx

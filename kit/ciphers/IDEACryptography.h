@@ -13,6 +13,10 @@ struct IDEACipher {
     static constexpr auto KeySetup = IdeaKeySetup;
     static constexpr auto Encrypt = IdeaBlockEncrypt;
     static constexpr auto Decrypt = IdeaBlockDecrypt;
+    static constexpr auto CBCEncrypt = IdeaCBCEncrypt;
+    static constexpr auto CBCDecrypt = IdeaCBCDecrypt;
+    static constexpr auto ECBEncrypt = IdeaECBEncrypt;
+    static constexpr auto ECBDecrypt = IdeaECBDecrypt;
 };
 
 class TKX_IDEACryptography : public TBlockCipherComponent<IDEACipher> {

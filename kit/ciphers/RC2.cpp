@@ -46,6 +46,18 @@ inline void Unmash(uint16_t& r0, uint16_t& r1, uint16_t& r2, uint16_t& r3, const
     r0 = static_cast<uint16_t>(r0 - k[r3 & 63]);
 }
 
+// The encryption rounds over the halves R0 R1 and R2 R3, each little-endian.
+inline BlockHalves EncryptHalves(const uint16_t* k, BlockHalves h) {
+    uint16_t r0 = static_cast<uint16_t>(h.first), r1 = static_cast<uint16_t>(h.first >> 16);
+    uint16_t r2 = static_cast<uint16_t>(h.second), r3 = static_cast<uint16_t>(h.second >> 16);
+    for (int round = 0; round < 5; ++round) Mix(r0, r1, r2, r3, k + 4 * round);
+    Mash(r0, r1, r2, r3, k);
+    for (int round = 5; round < 11; ++round) Mix(r0, r1, r2, r3, k + 4 * round);
+    Mash(r0, r1, r2, r3, k);
+    for (int round = 11; round < 16; ++round) Mix(r0, r1, r2, r3, k + 4 * round);
+    return {uint32_t{r1} << 16 | r0, uint32_t{r3} << 16 | r2};
+}
+
 }  // namespace
 
 void RC2KeySetup(const void* Key, int32_t KeyByteLen, uint32_t EffectiveBits, void* ExtKey) {
@@ -69,16 +81,15 @@ void RC2KeySetup(const void* Key, int32_t KeyByteLen, uint32_t EffectiveBits, vo
 }
 
 void RC2BlockEncrypt(const void* ExtKey, void* Block) {
-    const uint16_t* k = static_cast<const RC2ExtendedKey*>(ExtKey)->K;
     uint8_t* bytes = static_cast<uint8_t*>(Block);
-    uint16_t r0 = LoadLittleEndian16(bytes), r1 = LoadLittleEndian16(bytes + 2), r2 = LoadLittleEndian16(bytes + 4),
-             r3 = LoadLittleEndian16(bytes + 6);
-    for (int round = 0; round < 5; ++round) Mix(r0, r1, r2, r3, k + 4 * round);
-    Mash(r0, r1, r2, r3, k);
-    for (int round = 5; round < 11; ++round) Mix(r0, r1, r2, r3, k + 4 * round);
-    Mash(r0, r1, r2, r3, k);
-    for (int round = 11; round < 16; ++round) Mix(r0, r1, r2, r3, k + 4 * round);
-    StoreLittleEndianQuarters(bytes, r0, r1, r2, r3);
+    StoreLittleEndianHalves(
+        bytes, EncryptHalves(static_cast<const RC2ExtendedKey*>(ExtKey)->K, LoadLittleEndianHalves(bytes)));
+}
+
+void RC2CBCEncrypt(const void* ExtKey, const void* In, void* Out, uint32_t BlockCount, void* Vector) {
+    const uint16_t* k = static_cast<const RC2ExtendedKey*>(ExtKey)->K;
+    CBCEncryptWords<TByteOrder::LittleEndian>(In, Out, BlockCount, Vector,
+                                              [k](BlockHalves h) { return EncryptHalves(k, h); });
 }
 
 void RC2BlockDecrypt(const void* ExtKey, void* Block) {

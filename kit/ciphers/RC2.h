@@ -28,4 +28,9 @@ void RC2KeySetup(const void* Key, int32_t KeyByteLen, uint32_t EffectiveBits, vo
 void RC2BlockEncrypt(const void* ExtKey, void* Block);
 void RC2BlockDecrypt(const void* ExtKey, void* Block);
 
+// CBC encryption of BlockCount whole blocks from In to Out, which is In itself or a buffer that
+// does not overlap it: Vector holds the 8-byte chaining value on entry and the last ciphertext
+// block on return.
+void RC2CBCEncrypt(const void* ExtKey, const void* In, void* Out, uint32_t BlockCount, void* Vector);
+
 }  // namespace kx

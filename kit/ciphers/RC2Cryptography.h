@@ -13,6 +13,7 @@ struct RC2Cipher {
     using ExtendedKey = RC2ExtendedKey;
     static constexpr auto Encrypt = RC2BlockEncrypt;
     static constexpr auto Decrypt = RC2BlockDecrypt;
+    static constexpr auto CBCEncrypt = RC2CBCEncrypt;
 };
 
 class TKX_RC2Cryptography : public TBlockCipherAdapter<RC2Cipher> {

@@ -3,9 +3,9 @@
 #include "Safer.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "BlockBytes.h"
+#include "BlockRuns.h"
 #include "SaferTables.h"
 #include "SaferVector.h"
 
@@ -14,7 +14,6 @@ namespace {
 
 constexpr int32_t MaxRounds = 13;
 constexpr int SubkeyByteLen = 8;
-constexpr int BlockByteLen = 8;
 // A 9-byte register: the eight key bytes and their XOR.
 constexpr int RegisterByteLen = SubkeyByteLen + 1;
 
@@ -33,26 +32,50 @@ inline void InversePseudoHadamard(uint8_t& x, uint8_t& y) {
     y -= x;
 }
 
-// A run of independent blocks: whole groups of eight on the vector code where the processor has
-// it, the rest block by block.
-template <bool Encrypting>
-void Run(const void* ExtKey, const void* In, void* Out, uint32_t Count) {
-    const auto* extKey = static_cast<const uint8_t*>(ExtKey);
-    const auto* in = static_cast<const uint8_t*>(In);
-    auto* out = static_cast<uint8_t*>(Out);
-#ifdef KX_SAFER_VECTOR
-    static const bool useVector = detail::SaferVectorAvailable();
-    if (useVector && Count >= 8) {
-        (Encrypting ? detail::SaferEncryptVector : detail::SaferDecryptVector)(extKey, in, out, Count / 8);
-        in += 8 * BlockByteLen * (Count / 8);
-        out += 8 * BlockByteLen * (Count / 8);
-        Count %= 8;
+// The rounds over the block's bytes 0 to 3 and 4 to 7 as two little-endian words: a chained loop
+// keeps them in registers from one block to the next. Inline, so that loop has no call between
+// blocks, nor the trip through a vector register that the compiler makes of the XOR around one.
+inline BlockHalves EncryptHalves(const uint8_t* extKey, BlockHalves in) {
+    const int rounds = SaferRoundsOf(extKey);
+    const uint8_t* k = extKey + 1;
+    uint8_t a = uint8_t(in.first), b = uint8_t(in.first >> 8), c = uint8_t(in.first >> 16), d = uint8_t(in.first >> 24);
+    uint8_t e = uint8_t(in.second), f = uint8_t(in.second >> 8), g = uint8_t(in.second >> 16),
+            h = uint8_t(in.second >> 24);
+    for (int round = 0; round < rounds; ++round, k += 2 * SubkeyByteLen) {
+        a = SaferExp[uint8_t(a ^ k[0])] + k[8];
+        b = SaferLog[uint8_t(b + k[1])] ^ k[9];
+        c = SaferLog[uint8_t(c + k[2])] ^ k[10];
+        d = SaferExp[uint8_t(d ^ k[3])] + k[11];
+        e = SaferExp[uint8_t(e ^ k[4])] + k[12];
+        f = SaferLog[uint8_t(f + k[5])] ^ k[13];
+        g = SaferLog[uint8_t(g + k[6])] ^ k[14];
+        h = SaferExp[uint8_t(h ^ k[7])] + k[15];
+        PseudoHadamard(a, b);
+        PseudoHadamard(c, d);
+        PseudoHadamard(e, f);
+        PseudoHadamard(g, h);
+        PseudoHadamard(a, c);
+        PseudoHadamard(e, g);
+        PseudoHadamard(b, d);
+        PseudoHadamard(f, h);
+        PseudoHadamard(a, e);
+        PseudoHadamard(b, f);
+        PseudoHadamard(c, g);
+        PseudoHadamard(d, h);
+        // The byte shuffle that makes the three layers one full 8-point transform.
+        const uint8_t t1 = b;
+        b = e;
+        e = c;
+        c = t1;
+        const uint8_t t2 = d;
+        d = f;
+        f = g;
+        g = t2;
     }
-#endif
-    for (; Count != 0; --Count, in += BlockByteLen, out += BlockByteLen) {
-        if (out != in) std::memcpy(out, in, BlockByteLen);
-        (Encrypting ? SaferBlockEncrypt : SaferBlockDecrypt)(extKey, out);
-    }
+    const auto word = [](uint8_t w0, uint8_t w1, uint8_t w2, uint8_t w3) {
+        return uint32_t{w0} | uint32_t{w1} << 8 | uint32_t{w2} << 16 | uint32_t{w3} << 24;
+    };
+    return {word(a ^ k[0], b + k[1], c + k[2], d ^ k[3]), word(e ^ k[4], f + k[5], g + k[6], h ^ k[7])};
 }
 
 }  // namespace
@@ -90,45 +113,14 @@ void SaferKeySetup(const void* Key, void* ExtKey, int32_t Rounds, bool Strengthe
 }
 
 void SaferBlockEncrypt(const void* ExtKey, void* Block) {
-    const auto* extKey = static_cast<const uint8_t*>(ExtKey);
     auto* block = static_cast<uint8_t*>(Block);
-    const int rounds = SaferRoundsOf(extKey);
-    const uint8_t* k = extKey + 1;
-    uint8_t a = block[0], b = block[1], c = block[2], d = block[3];
-    uint8_t e = block[4], f = block[5], g = block[6], h = block[7];
-    for (int round = 0; round < rounds; ++round, k += 2 * SubkeyByteLen) {
-        a = SaferExp[uint8_t(a ^ k[0])] + k[8];
-        b = SaferLog[uint8_t(b + k[1])] ^ k[9];
-        c = SaferLog[uint8_t(c + k[2])] ^ k[10];
-        d = SaferExp[uint8_t(d ^ k[3])] + k[11];
-        e = SaferExp[uint8_t(e ^ k[4])] + k[12];
-        f = SaferLog[uint8_t(f + k[5])] ^ k[13];
-        g = SaferLog[uint8_t(g + k[6])] ^ k[14];
-        h = SaferExp[uint8_t(h ^ k[7])] + k[15];
-        PseudoHadamard(a, b);
-        PseudoHadamard(c, d);
-        PseudoHadamard(e, f);
-        PseudoHadamard(g, h);
-        PseudoHadamard(a, c);
-        PseudoHadamard(e, g);
-        PseudoHadamard(b, d);
-        PseudoHadamard(f, h);
-        PseudoHadamard(a, e);
-        PseudoHadamard(b, f);
-        PseudoHadamard(c, g);
-        PseudoHadamard(d, h);
-        // The byte shuffle that makes the three layers one full 8-point transform.
-        const uint8_t t1 = b;
-        b = e;
-        e = c;
-        c = t1;
-        const uint8_t t2 = d;
-        d = f;
-        f = g;
-        g = t2;
-    }
-    StoreByteLanes(block, {uint8_t(a ^ k[0]), uint8_t(b + k[1]), uint8_t(c + k[2]), uint8_t(d ^ k[3]), uint8_t(e ^ k[4]),
-                           uint8_t(f + k[5]), uint8_t(g + k[6]), uint8_t(h ^ k[7])});
+    StoreLittleEndianHalves(block, EncryptHalves(static_cast<const uint8_t*>(ExtKey), LoadLittleEndianHalves(block)));
+}
+
+void SaferCBCEncrypt(const void* ExtKey, const void* In, void* Out, uint32_t BlockCount, void* Vector) {
+    const auto* extKey = static_cast<const uint8_t*>(ExtKey);
+    CBCEncryptWords<TByteOrder::LittleEndian>(In, Out, BlockCount, Vector,
+                                              [extKey](BlockHalves h) { return EncryptHalves(extKey, h); });
 }
 
 void SaferBlockDecrypt(const void* ExtKey, void* Block) {
@@ -179,11 +171,15 @@ void SaferBlockDecrypt(const void* ExtKey, void* Block) {
 }
 
 void SaferECBEncrypt(const void* ExtKey, const void* In, void* Out, uint32_t Count) {
-    Run<true>(ExtKey, In, Out, Count);
+    RunBlocks(detail::SaferGroups(), true, SaferBlockEncrypt, ExtKey, In, Out, Count);
 }
 
 void SaferECBDecrypt(const void* ExtKey, const void* In, void* Out, uint32_t Count) {
-    Run<false>(ExtKey, In, Out, Count);
+    RunBlocks(detail::SaferGroups(), false, SaferBlockDecrypt, ExtKey, In, Out, Count);
+}
+
+void SaferCBCDecrypt(const void* ExtKey, const void* In, void* Out, uint32_t BlockCount, void* Vector) {
+    CBCDecryptThroughRun(SaferECBDecrypt, ExtKey, In, Out, BlockCount, Vector);
 }
 
 }  // namespace kx

@@ -13,8 +13,15 @@ using SaferExtendedKey = uint8_t[217];
 void SaferKeySetup(const void* Key, void* ExtKey, int32_t Rounds, bool Strengthened);
 void SaferBlockEncrypt(const void* ExtKey, void* Block);
 void SaferBlockDecrypt(const void* ExtKey, void* Block);
+// CBC encryption of BlockCount whole blocks from In to Out, which is In itself or a buffer that
+// does not overlap it: Vector holds the 8-byte chaining value on entry and the last ciphertext
+// block on return.
+void SaferCBCEncrypt(const void* ExtKey, const void* In, void* Out, uint32_t BlockCount, void* Vector);
 // Count independent blocks from In to Out, In itself or apart: the same as block by block, faster.
 void SaferECBEncrypt(const void* ExtKey, const void* In, void* Out, uint32_t Count);
 void SaferECBDecrypt(const void* ExtKey, const void* In, void* Out, uint32_t Count);
+// CBC decryption of BlockCount whole blocks from In to Out, In itself or apart, through the run
+// of blocks: Vector holds the chaining value on entry and the last ciphertext block on return.
+void SaferCBCDecrypt(const void* ExtKey, const void* In, void* Out, uint32_t BlockCount, void* Vector);
 
 }  // namespace kx

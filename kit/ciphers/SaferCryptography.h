@@ -14,6 +14,8 @@ struct SaferCipher {
     using ExtendedKey = SaferExtendedKey;
     static constexpr auto Encrypt = SaferBlockEncrypt;
     static constexpr auto Decrypt = SaferBlockDecrypt;
+    static constexpr auto CBCEncrypt = SaferCBCEncrypt;
+    static constexpr auto CBCDecrypt = SaferCBCDecrypt;
     static constexpr auto ECBEncrypt = SaferECBEncrypt;
     static constexpr auto ECBDecrypt = SaferECBDecrypt;
 };

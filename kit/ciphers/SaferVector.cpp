@@ -87,14 +87,9 @@ KX_SAFER_VECTOR_PIECE __m512i DecryptRound(__m512i x, const uint8_t* k, const TT
     return _mm512_mask_sub_epi8(_mm512_xor_si512(boxed, k1), kOtherLanes, boxed, k1);
 }
 
-}  // namespace
-
-bool detail::SaferVectorAvailable() { return CPUFeatures().avx512vbmi; }
-
-KX_SAFER_VECTOR_TARGET void detail::SaferEncryptVector(const uint8_t* ExtKey, const uint8_t* In, uint8_t* Out,
-                                                       uint32_t GroupCount) {
+KX_SAFER_VECTOR_TARGET void EncryptGroups(const uint8_t* ExtKey, const uint8_t* In, uint8_t* Out, uint32_t GroupCount) {
     const TTable exp = LoadTable(SaferExp), log = LoadTable(SaferLog);
-    const int rounds = SaferRoundsOf(ExtKey);
+    const int rounds = detail::SaferRoundsOf(ExtKey);
     for (; GroupCount != 0; --GroupCount, In += 64, Out += 64) {
         const uint8_t* k = ExtKey + 1;
         __m512i x = _mm512_loadu_si512(In);
@@ -104,10 +99,9 @@ KX_SAFER_VECTOR_TARGET void detail::SaferEncryptVector(const uint8_t* ExtKey, co
     }
 }
 
-KX_SAFER_VECTOR_TARGET void detail::SaferDecryptVector(const uint8_t* ExtKey, const uint8_t* In, uint8_t* Out,
-                                                       uint32_t GroupCount) {
+KX_SAFER_VECTOR_TARGET void DecryptGroups(const uint8_t* ExtKey, const uint8_t* In, uint8_t* Out, uint32_t GroupCount) {
     const TTable exp = LoadTable(SaferExp), log = LoadTable(SaferLog);
-    const int rounds = SaferRoundsOf(ExtKey);
+    const int rounds = detail::SaferRoundsOf(ExtKey);
     for (; GroupCount != 0; --GroupCount, In += 64, Out += 64) {
         const uint8_t* k = ExtKey + 1 + 2 * kSubkeyBytes * rounds;  // the last subkey, K(2r+1)
         const __m512i last = Subkey(k);
@@ -120,6 +114,12 @@ KX_SAFER_VECTOR_TARGET void detail::SaferDecryptVector(const uint8_t* ExtKey, co
         _mm512_storeu_si512(Out, x);
     }
 }
+
+constexpr TBlockGroups kGroups = {8, EncryptGroups, DecryptGroups};
+
+}  // namespace
+
+const TBlockGroups* detail::SaferGroups() { return CPUFeatures().avx512vbmi ? &kGroups : nullptr; }
 
 }  // namespace kx
 

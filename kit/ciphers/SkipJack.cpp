@@ -71,14 +71,22 @@ inline void DecryptRound(const uint8_t* tables, Words& w) {
         w = {g, g ^ w.w3 ^ counter, w.w4, w.w1};
 }
 
+// Always inline: called instead, they would take the words through memory.
 template <std::size_t... Rounds>
-inline void EncryptRounds(const uint8_t* tables, Words& w, std::index_sequence<Rounds...>) {
+[[gnu::always_inline]] inline void EncryptRounds(const uint8_t* tables, Words& w, std::index_sequence<Rounds...>) {
     (EncryptRound<Rounds>(tables, w), ...);
 }
 
 template <std::size_t... Rounds>
-inline void DecryptRounds(const uint8_t* tables, Words& w, std::index_sequence<Rounds...>) {
+[[gnu::always_inline]] inline void DecryptRounds(const uint8_t* tables, Words& w, std::index_sequence<Rounds...>) {
     (DecryptRound<RoundCount - 1 - Rounds>(tables, w), ...);
+}
+
+// The encryption rounds over the halves w1 w2 and w3 w4, big-endian as the block's words.
+inline BlockHalves EncryptHalves(const uint8_t* tables, BlockHalves h) {
+    Words w = {h.first >> 16, h.first & 0xFFFF, h.second >> 16, h.second & 0xFFFF};
+    EncryptRounds(tables, w, std::make_index_sequence<RoundCount>{});
+    return {w.w1 << 16 | w.w2, w.w3 << 16 | w.w4};
 }
 
 inline Words LoadWords(const uint8_t* block) {
@@ -99,9 +107,13 @@ void SkipJackKeySetup(const void* Key, void* ExtKey) {
 
 void SkipJackBlockEncrypt(const void* ExtKey, void* Block) {
     auto* block = static_cast<uint8_t*>(Block);
-    Words w = LoadWords(block);
-    EncryptRounds(static_cast<const uint8_t*>(ExtKey), w, std::make_index_sequence<RoundCount>{});
-    StoreWords(block, w);
+    StoreBigEndianHalves(block, EncryptHalves(static_cast<const uint8_t*>(ExtKey), LoadBigEndianHalves(block)));
+}
+
+void SkipJackCBCEncrypt(const void* ExtKey, const void* In, void* Out, uint32_t BlockCount, void* Vector) {
+    const auto* tables = static_cast<const uint8_t*>(ExtKey);
+    CBCEncryptWords<TByteOrder::BigEndian>(In, Out, BlockCount, Vector,
+                                           [tables](BlockHalves h) { return EncryptHalves(tables, h); });
 }
 
 void SkipJackBlockDecrypt(const void* ExtKey, void* Block) {

@@ -13,6 +13,7 @@ struct SkipJackCipher {
     static constexpr auto KeySetup = SkipJackKeySetup;
     static constexpr auto Encrypt = SkipJackBlockEncrypt;
     static constexpr auto Decrypt = SkipJackBlockDecrypt;
+    static constexpr auto CBCEncrypt = SkipJackCBCEncrypt;
 };
 
 class TKX_SkipJackCryptography : public TBlockCipherComponent<SkipJackCipher> {

@@ -33,8 +33,8 @@ TCPUFeatures Probe() {
     if (!__get_cpuid_count(7, 0, &eax, &ebx, &ecx, &edx)) return features;
     features.sha = ebx & bit_SHA;
     features.avx2 = (saved & kAVXStates) == kAVXStates && (ebx & bit_AVX2);
-    features.avx512vbmi = (saved & kAVX512States) == kAVX512States && (ebx & bit_AVX512F) && (ebx & bit_AVX512BW) &&
-                          (ecx & bit_AVX512VBMI);
+    features.avx512bw = (saved & kAVX512States) == kAVX512States && (ebx & bit_AVX512F) && (ebx & bit_AVX512BW);
+    features.avx512vbmi = features.avx512bw && (ecx & bit_AVX512VBMI);
     features.bmi1 = ebx & bit_BMI;
     features.bmi2 = ebx & bit_BMI2;
 #endif

@@ -13,6 +13,7 @@ struct TCPUFeatures {
     bool avx2 = false;  // and the system saves the 256-bit registers
     bool bmi1 = false;
     bool bmi2 = false;
+    bool avx512bw = false;    // with AVX-512 F, and the system saves the 512-bit registers
     bool avx512vbmi = false;  // with AVX-512 F and BW, and the system saves the 512-bit registers
 };
 

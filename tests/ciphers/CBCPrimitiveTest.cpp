@@ -36,6 +36,15 @@ std::vector<ChainedCipher> ChainedCiphers() {
          kx::CASTBlockEncrypt, kx::CASTCBCEncrypt},
         {"RC5", 16, sizeof(kx::RC5ExtendedKey), [](const uint8_t* k, uint8_t* e) { kx::RC5KeySetup(k, 16, 12, e); },
          kx::RC5BlockEncrypt, kx::RC5CBCEncrypt},
+        {"RC2", 16, sizeof(kx::RC2ExtendedKey), [](const uint8_t* k, uint8_t* e) { kx::RC2KeySetup(k, 16, 128, e); },
+         kx::RC2BlockEncrypt, kx::RC2CBCEncrypt},
+        {"IDEA", 16, sizeof(kx::IdeaExtendedKey), kx::IdeaKeySetup, kx::IdeaBlockEncrypt, kx::IdeaCBCEncrypt,
+         kx::IdeaCBCDecrypt},
+        {"SAFER SK-128", 16, sizeof(kx::SaferExtendedKey),
+         [](const uint8_t* k, uint8_t* e) { kx::SaferKeySetup(k, e, 10, true); }, kx::SaferBlockEncrypt,
+         kx::SaferCBCEncrypt, kx::SaferCBCDecrypt},
+        {"Skipjack", 10, sizeof(kx::SkipJackExtendedKey), kx::SkipJackKeySetup, kx::SkipJackBlockEncrypt,
+         kx::SkipJackCBCEncrypt},
     };
     // Multiple DES with stage counts and masks that mix directions, and a key too short for a stage.
     for (const auto& [keyByteLen, mask] : {std::pair{16, 0b01u}, {40, 0b10110u}, {5, 0b1u}}) {
@@ -60,9 +69,11 @@ std::vector<ChainedCipher> ChainedCiphers() {
     return ciphers;
 }
 
-// 9 and 37 blocks reach the instruction path's groups of eight and the single blocks after them.
-constexpr uint32_t BlockCounts[] = {0, 1, 2, 9, 37};
+// 9 and 37 blocks reach the instruction paths' groups of eight and the single blocks after them,
+// 150 groups of 64 and decryption's pieces of 128 blocks.
+constexpr uint32_t BlockCounts[] = {0, 1, 2, 9, 37, 150};
 
+// Decryption, where the primitive has its own, takes the result back and leaves the same vector.
 TEST(ChainedCBC, EqualsTheBlockByBlockLoopAndLeavesTheLastBlockAsVector) {
     RandomBytes random;
     for (const ChainedCipher& cipher : ChainedCiphers()) {
@@ -87,6 +98,11 @@ TEST(ChainedCBC, EqualsTheBlockByBlockLoopAndLeavesTheLastBlockAsVector) {
             cipher.cbcEncrypt(extKey.data(), data.data(), data.data(), count, register_.data());
             EXPECT_EQ(ToHex(data), ToHex(expected));
             EXPECT_EQ(ToHex(register_), ToHex(chain));
+            if (!cipher.cbcDecrypt) continue;
+            Bytes decryptRegister = vector;
+            cipher.cbcDecrypt(extKey.data(), data.data(), data.data(), count, decryptRegister.data());
+            EXPECT_EQ(ToHex(data), ToHex(plain));
+            EXPECT_EQ(ToHex(decryptRegister), ToHex(chain));
         }
     }
 }

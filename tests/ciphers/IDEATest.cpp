@@ -1,4 +1,6 @@
-// IDEA: the published values, Crypto++ on random and edge-value input, the extended-key layout.
+// IDEA: the published values, Crypto++ on random and edge-value input, the extended-key layout,
+// and the runs of blocks (on the vector code where this processor has it) against the block
+// functions.
 #include <cryptopp/idea.h>
 
 #include "CipherTestData.h"
@@ -37,7 +39,12 @@ void ExpectMatchesCryptopp(const Bytes& key, const Bytes& plain) {
 TEST(IDEA, ReproducesPublishedValues) {
     const auto vectors = ReadVectors("ciphers/ideaval.dat");
     ASSERT_EQ(vectors.size(), 11u);
-    for (const auto& v : vectors) ExpectKnownAnswer(ExpandIdeaKey(v.Hex("Key")), IdeaBlockEncrypt, IdeaBlockDecrypt, v);
+    for (const auto& v : vectors) {
+        const Bytes extKey = ExpandIdeaKey(v.Hex("Key"));
+        ExpectKnownAnswer(extKey, IdeaBlockEncrypt, IdeaBlockDecrypt, v);
+        // A group of 64 for the vector code and one block alone.
+        ExpectKnownAnswerAsRun(extKey, IdeaECBEncrypt, IdeaECBDecrypt, v, 65);
+    }
 }
 
 TEST(IDEA, EqualsCryptoppOnRandomKeysAndBlocks) {
@@ -77,4 +84,33 @@ TEST(IDEA, ExtendedKeyHoldsBothSubkeyTablesAndLeavesTheirSpareWords) {
     EXPECT_EQ(times(ExtKeyWord(extKey, 56), ExtKeyWord(extKey, 51)), 1u);
     EXPECT_EQ(ExtKeyWord(extKey, 52), 0xA5A5u);
     EXPECT_EQ(ExtKeyWord(extKey, 105), 0xA5A5u);
+}
+
+// Runs of 0 to 100 blocks (a group of 64 for the vector code and the single blocks around it) on
+// random keys, and on keys and data of the edge words: 0 (65536) in a factor, its inverse 0, and 1
+// and FFFF beside them. The all-zero key makes every multiplication subkey 0.
+TEST(IDEA, RunsOfBlocksEqualTheBlockFunctions) {
+    const uint8_t edgeWords[][2] = {{0x00, 0x00}, {0x00, 0x01}, {0xFF, 0xFF}};
+    RandomBytes random;
+    // Bytes whose 16-bit words are edge words where the random choice falls below Share in 8.
+    const auto withEdgeWords = [&](size_t byteLen, int share) {
+        Bytes bytes = random(byteLen);
+        for (size_t i = 0; i + 1 < byteLen; i += 2) {
+            if (random.Between(0, 7) >= share) continue;
+            const auto& word = edgeWords[random.Between(0, 2)];
+            bytes[i] = word[0];
+            bytes[i + 1] = word[1];
+        }
+        return bytes;
+    };
+    const Bytes keys[] = {random(16), random(16), Bytes(16, 0x00), FromHex("00010001000100010001000100010001"),
+                          FromHex("FFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFF"), withEdgeWords(16, 4), withEdgeWords(16, 4)};
+    for (const Bytes& key : keys) {
+        const Bytes extKey = ExpandIdeaKey(key);
+        for (uint32_t count = 0; count <= 100; ++count) {
+            SCOPED_TRACE("key " + ToHex(key) + ", " + std::to_string(count) + " blocks");
+            ExpectRunEqualsBlocks(extKey, IdeaBlockEncrypt, IdeaBlockDecrypt, IdeaECBEncrypt, IdeaECBDecrypt,
+                                  withEdgeWords(8 * count, count % 3 == 0 ? 0 : 3));
+        }
+    }
 }

@@ -53,17 +53,7 @@ TEST(Safer, ReproducesPublishedValues) {
         const Bytes extKey = ExpandSaferKey(key, group.rounds, group.strengthened);
         ExpectKnownAnswer(extKey, SaferBlockEncrypt, SaferBlockDecrypt, vectors[i]);
         // Nine copies in one run: a group of eight and one block alone.
-        Bytes run, expected;
-        for (int copy = 0; copy < 9; ++copy) {
-            const Bytes in = vectors[i].Hex("In"), out = vectors[i].Hex("Out");
-            run.insert(run.end(), in.begin(), in.end());
-            expected.insert(expected.end(), out.begin(), out.end());
-        }
-        const Bytes plain = run;
-        SaferECBEncrypt(extKey.data(), run.data(), run.data(), 9);
-        EXPECT_EQ(ToHex(run), ToHex(expected)) << vectors[i].where;
-        SaferECBDecrypt(extKey.data(), run.data(), run.data(), 9);
-        EXPECT_EQ(run, plain) << vectors[i].where;
+        ExpectKnownAnswerAsRun(extKey, SaferECBEncrypt, SaferECBDecrypt, vectors[i], 9);
     }
 }
 
@@ -144,19 +134,8 @@ TEST(Safer, RunsOfBlocksEqualTheBlockFunctions) {
             if (rounds == 14) extKey[0] = 0xFF;  // runs 13 rounds
             for (uint32_t count : {0u, 1u, 7u, 8u, 9u, 15u, 16u, 17u, 24u, 31u, 100u}) {
                 SCOPED_TRACE("rounds " + std::to_string(rounds) + ", " + std::to_string(count) + " blocks");
-                const Bytes plain = random(8 * count);
-                Bytes expected = plain;
-                for (uint32_t i = 0; i < count; ++i) SaferBlockEncrypt(extKey.data(), expected.data() + 8 * i);
-                Bytes inPlace = plain, apart(8 * count + 1);
-                SaferECBEncrypt(extKey.data(), inPlace.data(), inPlace.data(), count);
-                ASSERT_EQ(inPlace, expected);
-                SaferECBEncrypt(extKey.data(), plain.data(), apart.data() + 1, count);  // off alignment
-                ASSERT_EQ(Bytes(apart.begin() + 1, apart.end()), expected);
-                SaferECBDecrypt(extKey.data(), inPlace.data(), inPlace.data(), count);
-                ASSERT_EQ(inPlace, plain);
-                Bytes back(8 * count);
-                SaferECBDecrypt(extKey.data(), apart.data() + 1, back.data(), count);
-                ASSERT_EQ(back, plain);
+                ExpectRunEqualsBlocks(extKey, SaferBlockEncrypt, SaferBlockDecrypt, SaferECBEncrypt, SaferECBDecrypt,
+                                      random(8 * count));
             }
         }
     }
