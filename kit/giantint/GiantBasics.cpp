@@ -1,4 +1,5 @@
 // Assignment, byte conversion, predicates, measures, sign handling, comparison and shifts.
+#include <algorithm>
 #include <bit>
 #include <cstring>
 
@@ -125,7 +126,8 @@ void pbtog(const void* source, int32_t length, GiantInt g, bool reverse) {
     const int64_t bytes = length < 0 ? -static_cast<int64_t>(length) : length;
     const int64_t words = (bytes + 3) / 4;
     if (words > MaxDigits) throw EGiantIntError("Assignment overflow in pbtog");
-    clearg(g);
+    // The tail beyond the old value is clean already: only the digits either value covers are cleared.
+    zero_digits(g->digits, std::max(used(g), static_cast<int32_t>(words)));
     const auto* src = static_cast<const uint8_t*>(source);
     const int32_t n = static_cast<int32_t>(bytes);
     for (int32_t k = 0; k < n; ++k) {
