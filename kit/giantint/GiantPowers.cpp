@@ -119,6 +119,23 @@ void power_by_limbs(Products& products, GiantInt base, GiantInt n, int32_t bits,
     products.from_montgomery(acc, x);
 }
 
+// Runs Work(products) over the Montgomery products of the cache's divisor D: on the vector
+// multiply-add where the processor has it and the size gains, over 64-bit limbs otherwise. False,
+// running nothing, for an even D or one too long for them.
+template <class Work>
+bool with_montgomery_products(TDivisorCache& cache, TGiantTemps& pool, Work&& work) {
+    GiantInt g = &cache.divisor;
+    if (!isodd(g) || used(g) > 2 * MontgomeryMaxLimbs) return false;
+    if (TVectorMontgomery::suits(bitlen(g))) {
+        TVectorMontgomery products(g, pool, cache);
+        work(products);
+    } else {
+        TMontgomeryProducts products(g, pool, cache);
+        work(products);
+    }
+    return true;
+}
+
 }  // namespace
 
 namespace giant {
@@ -138,21 +155,12 @@ void power_modulo(GiantInt x, GiantInt n, TDivisorCache& cache) {
         gtog(x, n);
     }
     reduce_modulo(x, cache);
-    GiantInt g = &cache.divisor;
     const int32_t window = window_for(bits);
     constexpr int32_t TableSize = 1 << (MaxWindow - 1);
-    if (isodd(g) && used(g) <= 2 * MontgomeryMaxLimbs) {
-        // Odd moduli, RSA's and the primality test's, take Montgomery products: on the vector
-        // multiply-add where the processor has it and the size gains, over 64-bit limbs otherwise.
-        if (TVectorMontgomery::suits(bitlen(g))) {
-            TVectorMontgomery products(g, pool, cache);
-            power_by_limbs(products, x, n, bits, window, x);
-        } else {
-            TMontgomeryProducts products(g, pool, cache);
-            power_by_limbs(products, x, n, bits, window, x);
-        }
+    // Odd moduli, RSA's and the primality test's, take Montgomery products.
+    if (with_montgomery_products(cache, pool,
+                                 [&](auto& products) { power_by_limbs(products, x, n, bits, window, x); }))
         return;
-    }
     TModularProducts products(pool, cache);
     GiantInt odd[TableSize];
     odd[0] = x;
@@ -160,6 +168,27 @@ void power_modulo(GiantInt x, GiantInt n, TDivisorCache& cache) {
     GiantInt acc = pool.Take();
     power_by_windows(products, n, bits, window, odd, window > 1 ? pool.Take() : nullptr, acc);
     gtog(acc, x);
+}
+
+void multiply_modulo(GiantInt x, GiantInt y, TDivisorCache& cache) {
+    reduce_modulo(x, cache);
+    TGiantTemps pool;
+    // x R and y R multiply to x y R, which leaves Montgomery form as x y mod D: four products of
+    // the modulus's length in place of a product twice as long and its reduction.
+    const auto byLimbs = [&](auto& products) {
+        uint64_t a[MontgomeryMaxLimbs], b[MontgomeryMaxLimbs];
+        uint64_t* r = a;
+        products.to_montgomery(x, a);
+        products.to_montgomery(y, b);
+        products.multiply(a, b, r);
+        products.from_montgomery(r, x);
+    };
+    if (with_montgomery_products(cache, pool, byLimbs)) return;
+    if (y == x)
+        squareg(x);
+    else
+        mulg(y, x);
+    reduce_by_reciprocal(x, nullptr, pool.Take(), pool.Take(), cache);
 }
 
 }  // namespace giant

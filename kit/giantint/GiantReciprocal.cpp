@@ -148,6 +148,8 @@ TDivisorCache& TPreparedModulus::Prepared(GiantInt m) {
 
 void TPreparedModulus::Power(GiantInt x, GiantInt n, GiantInt m) { power_modulo(x, n, Prepared(m)); }
 
+void TPreparedModulus::Multiply(GiantInt x, GiantInt y, GiantInt m) { multiply_modulo(x, y, Prepared(m)); }
+
 void TPreparedModulus::Reduce(GiantInt x, GiantInt m) { reduce_modulo(x, Prepared(m)); }
 
 }  // namespace giant

@@ -45,6 +45,8 @@ void reduce_modulo(GiantInt x, TDivisorCache& cache);
 
 // x := x^n mod D for the divisor D of cache, which keeps the Montgomery constant it works out.
 void power_modulo(GiantInt x, GiantInt n, TDivisorCache& cache);
+// x := x * y mod D for any x and 0 <= y < D; y may be x.
+void multiply_modulo(GiantInt x, GiantInt y, TDivisorCache& cache);
 
 // A modulus of one's own, outside the thread's cache: a key's modulus or prime whose reciprocal
 // and Montgomery constant are worked out on the first use after a Reset and serve every operation
@@ -57,9 +59,10 @@ public:
     TPreparedModulus(const TPreparedModulus&) = delete;
     TPreparedModulus& operator=(const TPreparedModulus&) = delete;
     void Reset();
-    // x := x^n mod m and x := x mod m. m (> 0) must be the same giant value on every call between
-    // two Resets: it is read on the first only.
+    // x := x^n mod m, x := x * y mod m (for 0 <= y < m) and x := x mod m. m (> 0) must be the same
+    // giant value on every call between two Resets: it is read on the first only.
     void Power(GiantInt x, GiantInt n, GiantInt m);
+    void Multiply(GiantInt x, GiantInt y, GiantInt m);
     void Reduce(GiantInt x, GiantInt m);
 
 private:

@@ -30,17 +30,6 @@ void HalfExponent(GiantInt d, GiantInt p, GiantInt exponent) {
     if (iszero(exponent)) gtog(pLess1, exponent);
 }
 
-// x := x * factor mod n, by n's reciprocal.
-void MultiplyMod(GiantInt factor, GiantInt n, giant::TPreparedModulus& modulus, GiantInt x) {
-    mulg(factor, x);
-    modulus.Reduce(x, n);
-}
-
-void SquareMod(GiantInt n, giant::TPreparedModulus& modulus, GiantInt x) {
-    squareg(x);
-    modulus.Reduce(x, n);
-}
-
 }  // namespace
 
 TRSAKeyHalves::TRSAKeyHalves() : FExponentP(MakeGiantInt()), FExponentQ(MakeGiantInt()), FQInverse(MakeGiantInt()) {}
@@ -87,7 +76,7 @@ void TRSAKeyHalves::Power(GiantInt X, GiantInt p, GiantInt q, const std::functio
     FModulusP.Reduce(low, p);
     if (compg(half, low) < 0) addg(p, half);
     subg(low, half);
-    MultiplyMod(FQInverse.get(), p, FModulusP, half);
+    FModulusP.Multiply(half, FQInverse.get(), p);
     mulg(q, half);
     addg(half, X);
 }
@@ -116,14 +105,14 @@ void TRSABlindingPair::Blind(GiantInt X, GiantInt e, GiantInt n, giant::TPrepare
         FUses = 0;
     }
     if (OnFactor) OnFactor(FFactor.get());
-    MultiplyMod(FFactorToE.get(), n, Modulus, X);
+    Modulus.Multiply(X, FFactorToE.get(), n);
 }
 
 void TRSABlindingPair::Unblind(GiantInt X, GiantInt n, giant::TPreparedModulus& Modulus) {
-    MultiplyMod(FInverse.get(), n, Modulus, X);
+    Modulus.Multiply(X, FInverse.get(), n);
     ++FUses;
     // (r^2)^e = (r^e)^2 and (r^2)^-1 = (r^-1)^2: the next pair costs three squarings.
-    for (GiantInt g : {FFactor.get(), FFactorToE.get(), FInverse.get()}) SquareMod(n, Modulus, g);
+    for (GiantInt g : {FFactor.get(), FFactorToE.get(), FInverse.get()}) Modulus.Multiply(g, g, n);
 }
 
 }  // namespace kx
