@@ -129,16 +129,16 @@ void reduce_modulo(GiantInt x, TDivisorCache& cache) {
     }
 }
 
-TPreparedModulus::TPreparedModulus() : FCache(std::make_unique<TDivisorCache>()) {}
-
 TPreparedModulus::~TPreparedModulus() { Reset(); }
 
 void TPreparedModulus::Reset() {
     FReady = false;
-    vcl::SecureWipe(FCache.get(), sizeof(TDivisorCache));
+    if (FCache) vcl::SecureWipe(FCache.get(), sizeof(TDivisorCache));
 }
 
 TDivisorCache& TPreparedModulus::Prepared(GiantInt m) {
+    // Made on first use: a component that never runs an operation does not carry three records.
+    if (!FCache) FCache = std::make_unique<TDivisorCache>();
     if (!FReady) {
         set_divisor(*FCache, m);
         FReady = true;

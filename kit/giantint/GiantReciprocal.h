@@ -54,7 +54,7 @@ void multiply_modulo(GiantInt x, GiantInt y, TDivisorCache& cache);
 // as a prime of a private key is secret.
 class TPreparedModulus {
 public:
-    TPreparedModulus();
+    TPreparedModulus() = default;
     ~TPreparedModulus();
     TPreparedModulus(const TPreparedModulus&) = delete;
     TPreparedModulus& operator=(const TPreparedModulus&) = delete;
