@@ -90,8 +90,13 @@ String BytesToHexStr(const void* Buffer, int32_t Length, bool Reverse) {
     String result;
     if (!Buffer || Length <= 0) return result;
     const auto* bytes = static_cast<const uint8_t*>(Buffer);
-    result.reserve(2 * static_cast<size_t>(Length));
-    for (int32_t i = 0; i < Length; ++i) AppendHexByte(result, bytes[Reverse ? Length - 1 - i : i]);
+    // Written in place: appending digit by digit checks the capacity twice an octet.
+    result.resize(2 * static_cast<size_t>(Length));
+    for (int32_t i = 0; i < Length; ++i) {
+        const uint8_t value = bytes[Reverse ? Length - 1 - i : i];
+        result[2 * i] = kHexDigits[value >> 4];
+        result[2 * i + 1] = kHexDigits[value & 0x0F];
+    }
     return result;
 }
 

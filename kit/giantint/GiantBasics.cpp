@@ -1,4 +1,5 @@
 // Assignment, byte conversion, predicates, measures, sign handling, comparison and shifts.
+#include <algorithm>
 #include <bit>
 #include <cstring>
 
@@ -125,10 +126,21 @@ void pbtog(const void* source, int32_t length, GiantInt g, bool reverse) {
     const int64_t bytes = length < 0 ? -static_cast<int64_t>(length) : length;
     const int64_t words = (bytes + 3) / 4;
     if (words > MaxDigits) throw EGiantIntError("Assignment overflow in pbtog");
-    clearg(g);
+    // The tail beyond the old value is clean already: only the digits either value covers are cleared.
+    zero_digits(g->digits, std::max(used(g), static_cast<int32_t>(words)));
     const auto* src = static_cast<const uint8_t*>(source);
     const int32_t n = static_cast<int32_t>(bytes);
-    for (int32_t k = 0; k < n; ++k) {
+    // Whole digits four octets at a time, then the octets of the top digit one by one.
+    const int32_t whole = n / 4;
+    const auto word = [](uint8_t b0, uint8_t b1, uint8_t b2, uint8_t b3) {
+        return static_cast<uint32_t>(b0) | static_cast<uint32_t>(b1) << 8 | static_cast<uint32_t>(b2) << 16 |
+               static_cast<uint32_t>(b3) << 24;
+    };
+    for (int32_t w = 0; w < whole; ++w) {
+        const uint8_t* o = reverse ? src + n - 4 * w - 4 : src + 4 * w;
+        g->digits[w] = reverse ? word(o[3], o[2], o[1], o[0]) : word(o[0], o[1], o[2], o[3]);
+    }
+    for (int32_t k = 4 * whole; k < n; ++k) {
         const uint8_t b = reverse ? src[n - 1 - k] : src[k];
         g->digits[k >> 2] |= static_cast<uint32_t>(b) << (8 * (k & 3));
     }

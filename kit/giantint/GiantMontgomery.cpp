@@ -103,8 +103,7 @@ uint64_t negated_inverse(uint64_t n) {
 // R mod D and its square, reduced by the cached reciprocal of D. R < 2^64 D and (R mod D)^2 < D^2
 // lie inside its range for every modulus of more than two digits; smaller ones fall back to the
 // division inside the reduction.
-const TGiantInt* montgomery_square(int32_t rBits, TGiantTemps& pool) {
-    TDivisorCache& cache = divisor_cache();
+const TGiantInt* montgomery_square(int32_t rBits, TGiantTemps& pool, TDivisorCache& cache) {
     GiantInt square = &cache.montgomerySquare;
     if (!iszero(square) && cache.montgomeryBits == rBits) return square;
     cache.montgomeryBits = 0;  // no R until the square stands
@@ -113,18 +112,18 @@ const TGiantInt* montgomery_square(int32_t rBits, TGiantTemps& pool) {
     GiantInt scratch2 = pool.Take();
     utog(1, r);
     shlg(rBits, r);
-    reduce_by_reciprocal(r, nullptr, scratch1, scratch2);
+    reduce_by_reciprocal(r, nullptr, scratch1, scratch2, cache);
     square_into(r, square, "Multiplication overflow in powermodg");
-    reduce_by_reciprocal(square, nullptr, scratch1, scratch2);
+    reduce_by_reciprocal(square, nullptr, scratch1, scratch2, cache);
     cache.montgomeryBits = rBits;
     return square;
 }
 
-TMontgomeryProducts::TMontgomeryProducts(const TGiantInt* d, TGiantTemps& pool)
+TMontgomeryProducts::TMontgomeryProducts(const TGiantInt* d, TGiantTemps& pool, TDivisorCache& cache)
     : FLimbs((used(d) + 1) / 2), FInverse(0) {
     giant_to_limbs(d, FModulus, FLimbs);
     FInverse = negated_inverse(FModulus[0]);
-    giant_to_limbs(montgomery_square(64 * FLimbs, pool), FRSquared, FLimbs);
+    giant_to_limbs(montgomery_square(64 * FLimbs, pool, cache), FRSquared, FLimbs);
 }
 
 template <bool Squaring, int32_t FixedLimbs>

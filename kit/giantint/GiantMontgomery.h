@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "GiantDigits.h"
+#include "GiantReciprocal.h"
 
 namespace kx::giant {
 
@@ -16,17 +17,17 @@ constexpr int32_t MontgomeryMaxLimbs = MaxDigits / 4;
 // -1/n mod 2^64 for odd n.
 uint64_t negated_inverse(uint64_t n);
 
-// R^2 mod D for R = 2^rBits and the cached divisor D, with 2^(rBits-64) < D: kept in the divisor
-// cache while D and R stay, so the exponentiations of a public key's operations share it.
-const TGiantInt* montgomery_square(int32_t rBits, TGiantTemps& pool);
+// R^2 mod D for R = 2^rBits and the divisor D of cache, with 2^(rBits-64) < D: kept in the cache
+// while D and R stay, so the exponentiations of a public key's operations share it.
+const TGiantInt* montgomery_square(int32_t rBits, TGiantTemps& pool, TDivisorCache& cache);
 
 class TMontgomeryProducts {
 public:
     using Value = uint64_t*;
 
-    // N := d, an odd giant above 1 of at most 2 * MontgomeryMaxLimbs digits. The divisor cache must
-    // hold d: the conversion constants are reduced by it, with pool temporaries taken from pool.
-    TMontgomeryProducts(const TGiantInt* d, TGiantTemps& pool);
+    // N := d, an odd giant above 1 of at most 2 * MontgomeryMaxLimbs digits. cache must hold d: the
+    // conversion constants are reduced by it, with pool temporaries taken from pool.
+    TMontgomeryProducts(const TGiantInt* d, TGiantTemps& pool, TDivisorCache& cache = divisor_cache());
 
     // r := a * b / R mod N; r may be a or b.
     void multiply(const uint64_t* a, const uint64_t* b, uint64_t*& r);

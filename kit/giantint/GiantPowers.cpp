@@ -30,26 +30,26 @@ int32_t window_for(int32_t bits) {
     return MaxWindow;
 }
 
-// Products reduced by the cached divisor, for even moduli. Every operand is already below the
+// Products reduced by the divisor of a cache, for even moduli. Every operand is already below the
 // divisor, so each product lies below its square, inside the reciprocal's range.
 class TModularProducts {
 public:
     using Value = GiantInt;
 
-    explicit TModularProducts(TGiantTemps& pool)
-        : FProduct(pool.Take()), FScratch1(pool.Take()), FScratch2(pool.Take()) {}
+    TModularProducts(TGiantTemps& pool, TDivisorCache& cache)
+        : FProduct(pool.Take()), FScratch1(pool.Take()), FScratch2(pool.Take()), FCache(cache) {}
 
     // r := a * b mod D; r may be a or b.
     void multiply(GiantInt a, GiantInt b, GiantInt& r) {
         multiply_into(a, b, FProduct, PowerOverflow);
-        reduce_by_reciprocal(FProduct, nullptr, FScratch1, FScratch2);
+        reduce_by_reciprocal(FProduct, nullptr, FScratch1, FScratch2, FCache);
         keep(r);
     }
 
     // r := r^2 mod D.
     void square(GiantInt& r) {
         square_into(r, FProduct, PowerOverflow);
-        reduce_by_reciprocal(FProduct, nullptr, FScratch1, FScratch2);
+        reduce_by_reciprocal(FProduct, nullptr, FScratch1, FScratch2, FCache);
         keep(r);
     }
 
@@ -63,6 +63,7 @@ private:
     GiantInt FProduct;
     GiantInt FScratch1;
     GiantInt FScratch2;
+    TDivisorCache& FCache;
 };
 
 // acc := odd[0]^n by the engine's products, for an exponent of bits > 0 bits. odd holds room for
@@ -118,42 +119,83 @@ void power_by_limbs(Products& products, GiantInt base, GiantInt n, int32_t bits,
     products.from_montgomery(acc, x);
 }
 
+// Runs Work(products) over the Montgomery products of the cache's divisor D: on the vector
+// multiply-add where the processor has it and the size gains, over 64-bit limbs otherwise. False,
+// running nothing, for an even D or one too long for them.
+template <class Work>
+bool with_montgomery_products(TDivisorCache& cache, TGiantTemps& pool, Work&& work) {
+    GiantInt g = &cache.divisor;
+    if (!isodd(g) || used(g) > 2 * MontgomeryMaxLimbs) return false;
+    if (TVectorMontgomery::suits(bitlen(g))) {
+        TVectorMontgomery products(g, pool, cache);
+        work(products);
+    } else {
+        TMontgomeryProducts products(g, pool, cache);
+        work(products);
+    }
+    return true;
+}
+
 }  // namespace
 
-void powermodg(GiantInt x, GiantInt n, GiantInt g) {
-    gtodivisor(g);
+namespace giant {
+
+void power_modulo(GiantInt x, GiantInt n, TDivisorCache& cache) {
     const int32_t bits = bitlen(n);
     if (bits == 0) {
         utog(1, x);
         return;
     }
+    // Reducing the base first keeps every product below D^2, inside the reciprocal's range and
+    // far from the record's capacity, whatever size or sign x has. x itself serves as the base:
+    // it is read until the result replaces it, so no copy of a secret base is made.
     TGiantTemps pool;
-    // Reducing the base first keeps every product below g^2, inside the reciprocal's range and
-    // far from the record's capacity, whatever size or sign x has.
-    GiantInt base = pool.Take();
-    gtog(x, base);
-    modgnext(base);
+    if (n == x) {  // the exponent must outlive the base's reduction
+        n = pool.Take();
+        gtog(x, n);
+    }
+    reduce_modulo(x, cache);
     const int32_t window = window_for(bits);
     constexpr int32_t TableSize = 1 << (MaxWindow - 1);
-    if (isodd(g) && used(g) <= 2 * MontgomeryMaxLimbs) {
-        // Odd moduli, RSA's and the primality test's, take Montgomery products: on the vector
-        // multiply-add where the processor has it and the size gains, over 64-bit limbs otherwise.
-        if (TVectorMontgomery::suits(bitlen(g))) {
-            TVectorMontgomery products(g, pool);
-            power_by_limbs(products, base, n, bits, window, x);
-        } else {
-            TMontgomeryProducts products(g, pool);
-            power_by_limbs(products, base, n, bits, window, x);
-        }
+    // Odd moduli, RSA's and the primality test's, take Montgomery products.
+    if (with_montgomery_products(cache, pool,
+                                 [&](auto& products) { power_by_limbs(products, x, n, bits, window, x); }))
         return;
-    }
-    TModularProducts products(pool);
+    TModularProducts products(pool, cache);
     GiantInt odd[TableSize];
-    odd[0] = base;
+    odd[0] = x;
     for (int32_t i = 1; i < (1 << (window - 1)); ++i) odd[i] = pool.Take();
     GiantInt acc = pool.Take();
     power_by_windows(products, n, bits, window, odd, window > 1 ? pool.Take() : nullptr, acc);
     gtog(acc, x);
+}
+
+void multiply_modulo(GiantInt x, GiantInt y, TDivisorCache& cache) {
+    reduce_modulo(x, cache);
+    TGiantTemps pool;
+    // x R and y R multiply to x y R, which leaves Montgomery form as x y mod D: four products of
+    // the modulus's length in place of a product twice as long and its reduction.
+    const auto byLimbs = [&](auto& products) {
+        uint64_t a[MontgomeryMaxLimbs], b[MontgomeryMaxLimbs];
+        uint64_t* r = a;
+        products.to_montgomery(x, a);
+        products.to_montgomery(y, b);
+        products.multiply(a, b, r);
+        products.from_montgomery(r, x);
+    };
+    if (with_montgomery_products(cache, pool, byLimbs)) return;
+    if (y == x)
+        squareg(x);
+    else
+        mulg(y, x);
+    reduce_by_reciprocal(x, nullptr, pool.Take(), pool.Take(), cache);
+}
+
+}  // namespace giant
+
+void powermodg(GiantInt x, GiantInt n, GiantInt g) {
+    gtodivisor(g);
+    power_modulo(x, n, divisor_cache());
 }
 
 void powerg(int32_t a, int32_t b, GiantInt g) {

@@ -20,17 +20,17 @@ TDivisorCache& divisor_cache() {
     return *cache;
 }
 
-bool below_divisor(const TGiantInt* n) {
-    const TGiantInt* d = &divisor_cache().divisor;
+bool below_divisor(const TGiantInt* n, const TDivisorCache& cache) {
+    const TGiantInt* d = &cache.divisor;
     return compare_magnitudes(n->digits, used(n), d->digits, used(d)) < 0;
 }
 
-void reduce_by_reciprocal(GiantInt n, GiantInt quotient, GiantInt scratch1, GiantInt scratch2) {
-    if (below_divisor(n)) {
+void reduce_by_reciprocal(GiantInt n, GiantInt quotient, GiantInt scratch1, GiantInt scratch2,
+                          TDivisorCache& cache) {
+    if (below_divisor(n, cache)) {
         if (quotient != nullptr) clearg(quotient);
         return;
     }
-    TDivisorCache& cache = divisor_cache();
     GiantInt d = &cache.divisor;
     const int32_t b = cache.bits;
     // The estimate is within a few units of the quotient only below 2^(2b); larger values, the
@@ -96,13 +96,7 @@ void reduce_by_reciprocal(GiantInt n, GiantInt quotient, GiantInt scratch1, Gian
 
 void forget_divisor() { vcl::SecureWipe(&divisor_cache(), sizeof(TDivisorCache)); }
 
-}  // namespace giant
-
-void gtodivisor(GiantInt d) {
-    // Public-key operations exponentiate by the same modulus call after call: its reciprocal (and
-    // its Montgomery constant) are still here. Zero never is, so it still reaches divg's refusal.
-    TDivisorCache& cache = divisor_cache();
-    if (!iszero(d) && compg(d, &cache.divisor) == 0) return;
+void set_divisor(TDivisorCache& cache, GiantInt d) {
     TGiantTemps pool;
     GiantInt below = pool.Take();
     gtog(d, below);
@@ -119,6 +113,55 @@ void gtodivisor(GiantInt d) {
     clearg(&cache.montgomerySquare);
 }
 
+void reduce_modulo(GiantInt x, TDivisorCache& cache) {
+    const bool negative = x->sign < 0;
+    absg(x);
+    // A value already below D, as a public operation's input is, takes no temporaries: giving
+    // them back would wipe two whole records for nothing.
+    if (!below_divisor(x, cache)) {
+        TGiantTemps pool;
+        reduce_by_reciprocal(x, nullptr, pool.Take(), pool.Take(), cache);
+    }
+    // A negative value maps to D - (|x| mod D), except that a multiple of D stays 0.
+    if (negative && !iszero(x)) {
+        negg(x);
+        addg(&cache.divisor, x);
+    }
+}
+
+TPreparedModulus::~TPreparedModulus() { Reset(); }
+
+void TPreparedModulus::Reset() {
+    FReady = false;
+    if (FCache) vcl::SecureWipe(FCache.get(), sizeof(TDivisorCache));
+}
+
+TDivisorCache& TPreparedModulus::Prepared(GiantInt m) {
+    // Made on first use: a component that never runs an operation does not carry three records.
+    if (!FCache) FCache = std::make_unique<TDivisorCache>();
+    if (!FReady) {
+        set_divisor(*FCache, m);
+        FReady = true;
+    }
+    return *FCache;
+}
+
+void TPreparedModulus::Power(GiantInt x, GiantInt n, GiantInt m) { power_modulo(x, n, Prepared(m)); }
+
+void TPreparedModulus::Multiply(GiantInt x, GiantInt y, GiantInt m) { multiply_modulo(x, y, Prepared(m)); }
+
+void TPreparedModulus::Reduce(GiantInt x, GiantInt m) { reduce_modulo(x, Prepared(m)); }
+
+}  // namespace giant
+
+void gtodivisor(GiantInt d) {
+    // Public-key operations exponentiate by the same modulus call after call: its reciprocal (and
+    // its Montgomery constant) are still here. Zero never is, so it still reaches divg's refusal.
+    TDivisorCache& cache = divisor_cache();
+    if (!iszero(d) && compg(d, &cache.divisor) == 0) return;
+    set_divisor(cache, d);
+}
+
 void divgnext(GiantInt n) {
     const bool negative = n->sign < 0;
     absg(n);
@@ -129,20 +172,6 @@ void divgnext(GiantInt n) {
     if (negative) negg(n);
 }
 
-void modgnext(GiantInt n) {
-    const bool negative = n->sign < 0;
-    absg(n);
-    // A value already below D, as a public operation's input is, takes no temporaries: giving
-    // them back would wipe two whole records for nothing.
-    if (!below_divisor(n)) {
-        TGiantTemps pool;
-        reduce_by_reciprocal(n, nullptr, pool.Take(), pool.Take());
-    }
-    // A negative value maps to D - (|n| mod D), except that a multiple of D stays 0.
-    if (negative && !iszero(n)) {
-        negg(n);
-        addg(&divisor_cache().divisor, n);
-    }
-}
+void modgnext(GiantInt n) { reduce_modulo(n, divisor_cache()); }
 
 }  // namespace kx

@@ -140,14 +140,14 @@ bool TVectorMontgomery::suits(int32_t bits) {
 #endif
 }
 
-TVectorMontgomery::TVectorMontgomery(const TGiantInt* d, TGiantTemps& pool)
+TVectorMontgomery::TVectorMontgomery(const TGiantInt* d, TGiantTemps& pool, TDivisorCache& cache)
     : FLimbs(limbs_for(bit_length(d))), FVectors(vectors_for(bit_length(d))), FInverse(0), FProduct(nullptr) {
 #if defined(__x86_64__)
     FProduct = Products[FVectors - MinVectors];
 #endif
     giant_to_limbs52(d, FModulus, limb_count());
     FInverse = negated_inverse(FModulus[0]) & Mask;
-    giant_to_limbs52(montgomery_square(52 * FLimbs, pool), FRSquared, limb_count());
+    giant_to_limbs52(montgomery_square(52 * FLimbs, pool, cache), FRSquared, limb_count());
 }
 
 void TVectorMontgomery::multiply(const uint64_t* a, const uint64_t* b, uint64_t*& r) {

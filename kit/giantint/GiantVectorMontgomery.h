@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "GiantDigits.h"
+#include "GiantReciprocal.h"
 
 namespace kx::giant {
 
@@ -19,9 +20,9 @@ public:
     // range where these products beat the 64-bit ones.
     static bool suits(int32_t bits);
 
-    // N := d, an odd giant for which suits(bitlen(d)) holds. The divisor cache must hold d, as for
+    // N := d, an odd giant for which suits(bitlen(d)) holds. cache must hold d, as for
     // TMontgomeryProducts. Values take limb_count() limbs (at most 80).
-    TVectorMontgomery(const TGiantInt* d, TGiantTemps& pool);
+    TVectorMontgomery(const TGiantInt* d, TGiantTemps& pool, TDivisorCache& cache = divisor_cache());
 
     int32_t limb_count() const { return 8 * FVectors; }
 

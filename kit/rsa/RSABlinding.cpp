@@ -11,6 +11,8 @@ bool TKX_RSACryptography::CanBlind() const {
 void TKX_RSACryptography::KeyNumbersChanged() {
     FKeyHalves.Reset();
     FBlindingPair.Reset();
+    FPublicModulus.Reset();
+    FPrivateModulus.Reset();
 }
 
 void TKX_RSACryptography::PrivatePower(GiantInt X) {
@@ -18,12 +20,12 @@ void TKX_RSACryptography::PrivatePower(GiantInt X) {
     const bool checkable = CanBlind();
     // (x * r^e)^d = x^d * r: the exponentiation by d only ever sees a base that r has made
     // independent of x, so its timing does not follow the input.
-    if (checkable) FBlindingPair.Blind(X, FKeyE.get(), n, FOnBlindingFactor);
+    if (checkable) FBlindingPair.Blind(X, FKeyE.get(), n, FPrivateModulus, FOnBlindingFactor);
     if (FKeyHalves.Prepare(n, FKeyD.get(), FPrimeP.get(), FPrimeQ.get()))
         HalvesPower(X, checkable);
     else
-        powermodg(X, FKeyD.get(), n);
-    if (checkable) FBlindingPair.Unblind(X, n);
+        FPrivateModulus.Power(X, FKeyD.get(), n);
+    if (checkable) FBlindingPair.Unblind(X, n, FPrivateModulus);
 }
 
 void TKX_RSACryptography::HalvesPower(GiantInt X, bool Checkable) {
@@ -38,11 +40,11 @@ void TKX_RSACryptography::HalvesPower(GiantInt X, bool Checkable) {
     // whose e-th power does not give the input back is never returned; the direct computation, which
     // has no halves to leak, takes its place and keeps the output the same as without the halves.
     gtog(X, check);
-    powermodg(check, FKeyE.get(), n);
-    modg(n, input);
+    FPrivateModulus.Power(check, FKeyE.get(), n);
+    FPrivateModulus.Reduce(input, n);
     if (compg(check, input) == 0) return;
     gtog(input, X);
-    powermodg(X, FKeyD.get(), n);
+    FPrivateModulus.Power(X, FKeyD.get(), n);
 }
 
 }  // namespace kx

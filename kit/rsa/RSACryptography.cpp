@@ -65,7 +65,8 @@ TKX_RSACryptography::TKX_RSACryptography(TComponent* AOwner)
       FKeyNPub(MakeGiantInt()),
       FKeyNPriv(MakeGiantInt()),
       FPrimeP(MakeGiantInt()),
-      FPrimeQ(MakeGiantInt()) {
+      FPrimeQ(MakeGiantInt()),
+      FSignatureNumber(MakeGiantInt()) {
     GetAbout()->SetProductName("RSA cryptography");
     StoreObjectID(OIDRSAEncryption);
     TStrings* map = GetSigningDigestMap();

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "GiantHolders.h"
@@ -198,6 +199,15 @@ protected:
 
 private:
     void RequireEncryptingDigest();
+    // A digest for the identifier a DigestInfo names, kept for the next verification of the same
+    // identifier; raises sUnknownDigest for an unknown one.
+    TKX_Digest* VerifyingDigest(const String& DigestOID);
+    std::unique_ptr<TKX_Digest> FVerifyingDigest;
+    String FVerifyingDigestOID;
+    // The signature blocks of the last signing and the last verification, less their digests.
+    TEmsaFrame FSignFrame, FVerifyFrame;
+    // The number of the signature being verified.
+    UniqueGiantInt FSignatureNumber;
     // X := X^d mod n by the halves, checked against e when Checkable (e belongs to this modulus).
     void HalvesPower(GiantInt X, bool Checkable);
     bool CanBlind() const;
@@ -225,6 +235,10 @@ private:
     TBlindingHook FOnBlindingFactor, FOnKeyHalf;
     TRSAKeyHalves FKeyHalves;
     TRSABlindingPair FBlindingPair;
+    // The two moduli with their reciprocals and Montgomery constants, kept from one operation to the
+    // next: the public key's for encryption and verification, the private key's for the private
+    // operation's blinding, check and direct computation.
+    giant::TPreparedModulus FPublicModulus, FPrivateModulus;
     TNotifyEvent FOnChangeSeed, FOnChangeScheme, FOnChangeEncodingParam, FOnChangeSmallPubExp;
 };
 

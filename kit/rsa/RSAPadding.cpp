@@ -151,4 +151,27 @@ bool EmsaDecodePkcs1(const uint8_t* Block, uint32_t Length, String& DigestOID, S
     return true;
 }
 
+const String& TEmsaFrame::Block(const String& DigestOID, uint32_t DigestLen, uint32_t M, uint32_t& InfoLen) {
+    if (!FSet || DigestLen != FDigestLen || M != FM || DigestOID != FOID) {
+        const String info = EmsaDigestInfo(DigestOID, String(2 * static_cast<size_t>(DigestLen), '0'));
+        FBlock = EmsaEncodePkcs1(info, M);
+        FInfoLen = static_cast<uint32_t>(info.size());
+        FOID = DigestOID;
+        FDigestLen = DigestLen;
+        FM = M;
+        FSet = true;
+    }
+    InfoLen = FInfoLen;
+    return FBlock;
+}
+
+bool TEmsaFrame::Match(const uint8_t* Block, uint32_t Length, String& DigestOID, String& DigestHex) const {
+    if (FBlock.empty() || Length != FM) return false;
+    const uint32_t frame = FM - FDigestLen;
+    if (std::memcmp(Block, FBlock.data(), frame) != 0) return false;
+    DigestOID = FOID;
+    DigestHex = BytesToHexStr(Block + frame, static_cast<int32_t>(FDigestLen));
+    return true;
+}
+
 }  // namespace kx

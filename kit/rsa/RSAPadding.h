@@ -83,4 +83,26 @@ String EmsaEncodePkcs1(const String& Info, uint32_t M);
 // EmsaEncodePkcs1 of the DigestInfo it expects.
 bool EmsaDecodePkcs1(const uint8_t* Block, uint32_t Length, String& DigestOID, String& DigestHex);
 
+// The signature block of one digest identifier, digest length and M without the digest: a component
+// signs and verifies with the same three call after call, so the DER is written once, not per call.
+class TEmsaFrame {
+public:
+    // EmsaEncodePkcs1(EmsaDigestInfo(DigestOID, DigestLen octets 00h), M), and the DigestInfo's
+    // length T in InfoLen; worked out again only when one of the three differs from the call before
+    // (raising, and leaving the frame as it was, for a malformed identifier). Empty when the
+    // DigestInfo does not fit.
+    const String& Block(const String& DigestOID, uint32_t DigestLen, uint32_t M, uint32_t& InfoLen);
+    // Whether the Length octets at Block are the last Block but for the digest in its last DigestLen
+    // octets; DigestOID and DigestHex (upper-case) are then set as EmsaDecodePkcs1 reads them, and
+    // the block is exactly EmsaEncodePkcs1 of their DigestInfo. False before any Block, when it was
+    // empty, and for every other block, which leaves both untouched.
+    bool Match(const uint8_t* Block, uint32_t Length, String& DigestOID, String& DigestHex) const;
+
+private:
+    bool FSet = false;
+    String FOID;
+    uint32_t FDigestLen = 0, FM = 0, FInfoLen = 0;
+    String FBlock;
+};
+
 }  // namespace kx

@@ -30,17 +30,6 @@ void HalfExponent(GiantInt d, GiantInt p, GiantInt exponent) {
     if (iszero(exponent)) gtog(pLess1, exponent);
 }
 
-// x := x * factor mod n.
-void MultiplyMod(GiantInt factor, GiantInt n, GiantInt x) {
-    mulg(factor, x);
-    modg(n, x);
-}
-
-void SquareMod(GiantInt n, GiantInt x) {
-    squareg(x);
-    modg(n, x);
-}
-
 }  // namespace
 
 TRSAKeyHalves::TRSAKeyHalves() : FExponentP(MakeGiantInt()), FExponentQ(MakeGiantInt()), FQInverse(MakeGiantInt()) {}
@@ -48,6 +37,8 @@ TRSAKeyHalves::TRSAKeyHalves() : FExponentP(MakeGiantInt()), FExponentQ(MakeGian
 void TRSAKeyHalves::Reset() {
     FState = TState::Unknown;
     for (GiantInt g : {FExponentP.get(), FExponentQ.get(), FQInverse.get()}) vcl::SecureWipe(g, sizeof(TGiantInt));
+    FModulusP.Reset();
+    FModulusQ.Reset();
 }
 
 bool TRSAKeyHalves::Prepare(GiantInt n, GiantInt d, GiantInt p, GiantInt q) {
@@ -72,22 +63,22 @@ bool TRSAKeyHalves::Prepare(GiantInt n, GiantInt d, GiantInt p, GiantInt q) {
     return true;
 }
 
-void TRSAKeyHalves::Power(GiantInt X, GiantInt p, GiantInt q, const std::function<void(GiantInt)>& FaultHook) const {
+void TRSAKeyHalves::Power(GiantInt X, GiantInt p, GiantInt q, const std::function<void(GiantInt)>& FaultHook) {
+    // The primes stay in their own prepared moduli, never in the thread's divisor cache.
     TGiantTemps temps;
     GiantInt half = temps.Take(), low = temps.Take();
     gtog(X, half);
-    powermodg(half, FExponentP.get(), p);  // x^d mod p
+    FModulusP.Power(half, FExponentP.get(), p);  // x^d mod p
     if (FaultHook) FaultHook(half);
-    powermodg(X, FExponentQ.get(), q);  // x^d mod q
+    FModulusQ.Power(X, FExponentQ.get(), q);  // x^d mod q
     // Garner's recombination: x^d = m_q + q * ((m_p - m_q) * q^-1 mod p), which lies below pq.
     gtog(X, low);
-    modg(p, low);
+    FModulusP.Reduce(low, p);
     if (compg(half, low) < 0) addg(p, half);
     subg(low, half);
-    MultiplyMod(FQInverse.get(), p, half);
+    FModulusP.Multiply(half, FQInverse.get(), p);
     mulg(q, half);
     addg(half, X);
-    giant::forget_divisor();  // q, the last modulus, is a secret
 }
 
 TRSABlindingPair::TRSABlindingPair() : FFactor(MakeGiantInt()), FFactorToE(MakeGiantInt()), FInverse(MakeGiantInt()) {}
@@ -97,30 +88,31 @@ void TRSABlindingPair::Reset() {
     for (GiantInt g : {FFactor.get(), FFactorToE.get(), FInverse.get()}) vcl::SecureWipe(g, sizeof(TGiantInt));
 }
 
-void TRSABlindingPair::Draw(GiantInt e, GiantInt n) {
+void TRSABlindingPair::Draw(GiantInt e, GiantInt n, giant::TPreparedModulus& Modulus) {
     GiantInt r = FFactor.get(), inverse = FInverse.get();
     do {
         randg(r, bitlen(n), false, false);
         gtog(r, inverse);
     } while (iszero(r) || compg(r, n) >= 0 || !mod_inverse(n, inverse));
     gtog(r, FFactorToE.get());
-    powermodg(FFactorToE.get(), e, n);
+    Modulus.Power(FFactorToE.get(), e, n);
 }
 
-void TRSABlindingPair::Blind(GiantInt X, GiantInt e, GiantInt n, const std::function<void(GiantInt)>& OnFactor) {
+void TRSABlindingPair::Blind(GiantInt X, GiantInt e, GiantInt n, giant::TPreparedModulus& Modulus,
+                             const std::function<void(GiantInt)>& OnFactor) {
     if (FUses == 0 || FUses >= RefreshUses) {
-        Draw(e, n);
+        Draw(e, n, Modulus);
         FUses = 0;
     }
     if (OnFactor) OnFactor(FFactor.get());
-    MultiplyMod(FFactorToE.get(), n, X);
+    Modulus.Multiply(X, FFactorToE.get(), n);
 }
 
-void TRSABlindingPair::Unblind(GiantInt X, GiantInt n) {
-    MultiplyMod(FInverse.get(), n, X);
+void TRSABlindingPair::Unblind(GiantInt X, GiantInt n, giant::TPreparedModulus& Modulus) {
+    Modulus.Multiply(X, FInverse.get(), n);
     ++FUses;
     // (r^2)^e = (r^e)^2 and (r^2)^-1 = (r^-1)^2: the next pair costs three squarings.
-    for (GiantInt g : {FFactor.get(), FFactorToE.get(), FInverse.get()}) SquareMod(n, g);
+    for (GiantInt g : {FFactor.get(), FFactorToE.get(), FInverse.get()}) Modulus.Multiply(g, g, n);
 }
 
 }  // namespace kx

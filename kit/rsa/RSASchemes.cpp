@@ -172,7 +172,7 @@ void TKX_RSACryptography::EncryptBlocks(void* Data, uint32_t Size, TMemoryStream
             pbtog(data + offset, static_cast<int32_t>(c), x, true);
         else
             pbtog(encoded.data(), static_cast<int32_t>(m), x, true);
-        powermodg(x, FKeyE.get(), FKeyNPub.get());
+        FPublicModulus.Power(x, FKeyE.get(), FKeyNPub.get());
         gtopb(x, cipher.data(), static_cast<int32_t>(k), true);
         if (after) after(this, cipher.data(), FOutOffset, k);
         Out->WriteBuffer(cipher.data(), static_cast<int32_t>(k));
@@ -310,11 +310,13 @@ void TKX_RSACryptography::SignPkcs1(const TDigestFeed& Feed) {
         digest = created.get();
     }
     Feed(digest);
-    const String info = EmsaDigestInfo(digest->GetObjectID(), digest->GetDigestHex());
-    const auto t = static_cast<int32_t>(info.size());
+    const auto digestLen = static_cast<uint32_t>(digest->GetDigestByteLen());
+    uint32_t infoLen = 0;
+    String block = FSignFrame.Block(digest->GetObjectID(), digestLen, m, infoLen);
+    const auto t = static_cast<int32_t>(infoLen);
     if (static_cast<int32_t>(m) - t - 2 < 0) Error(sSigningKeyTooShort, {bits, (t + 3) * 8});
+    std::memcpy(block.data() + (m - digestLen), digest->GetDigest(), digestLen);
 
-    const String block = EmsaEncodePkcs1(info, m);
     TGiantTemps temps;
     GiantInt x = temps.Take();
     pbtog(block.data(), static_cast<int32_t>(m), x, true);
@@ -338,29 +340,44 @@ void TKX_RSACryptography::VerifyPkcs1(const TDigestFeed& Feed, const void* SignD
         ++signature;
         --SignSize;
     }
-    TGiantTemps temps;
-    GiantInt x = temps.Take();
+    // The signature and its power are public: a giant of the component's own, not a pool
+    // temporary whose release would wipe it.
+    GiantInt x = FSignatureNumber.get();
     if (SignSize > CipherBlockLen(bits)) Error(sRSAVerifyInvalidFormat, {GetName()});
     pbtog(signature, static_cast<int32_t>(SignSize), x, true);
     if (compg(x, FKeyNPub.get()) >= 0) Error(sRSAVerifyInvalidFormat, {GetName()});  // must be below n
-    powermodg(x, FKeyE.get(), FKeyNPub.get());
+    FPublicModulus.Power(x, FKeyE.get(), FKeyNPub.get());
     const int32_t length = bytelen(x);
     if (length == 0) Error(sRSAVerifyNullSignature, {GetName()});
     String block(static_cast<size_t>(length), '\0');
     gtopb(x, block.data(), length, true);
 
-    // What follows the padding must be one DigestInfo and nothing else.
-    if (!EmsaDecodePkcs1(reinterpret_cast<const uint8_t*>(block.data()), static_cast<uint32_t>(length), DigestOID,
-                         DigestHex))
-        Error(sRSAVerifyInvalidFormat, {GetName()});
-
-    std::unique_ptr<TKX_Digest> digest(CreateVerifyingDigest(DigestOID));
-    if (!digest) Error(sUnknownDigest, {DigestOID});
-    // The whole block must be the one this kit writes for the digest it names: any other padding
-    // length, parameters or extra content is a forgery attempt, not a variant.
-    if (block != EmsaEncodePkcs1(EmsaDigestInfo(DigestOID, DigestHex), m)) Error(sRSAVerifyInvalidFormat, {GetName()});
-    Feed(digest.get());
+    // A block in the frame of the one verified before reads as that frame's digest and the octets
+    // after it; any other is parsed: what follows the padding must be one DigestInfo and nothing else.
+    const auto* octets = reinterpret_cast<const uint8_t*>(block.data());
+    if (!FVerifyFrame.Match(octets, static_cast<uint32_t>(length), DigestOID, DigestHex)) {
+        if (!EmsaDecodePkcs1(octets, static_cast<uint32_t>(length), DigestOID, DigestHex))
+            Error(sRSAVerifyInvalidFormat, {GetName()});
+        VerifyingDigest(DigestOID);
+        // The whole block must be the one this kit writes for the digest it names: any other padding
+        // length, parameters or extra content is a forgery attempt, not a variant.
+        uint32_t infoLen = 0;
+        FVerifyFrame.Block(DigestOID, static_cast<uint32_t>(DigestHex.size() / 2), m, infoLen);
+        if (!FVerifyFrame.Match(octets, static_cast<uint32_t>(length), DigestOID, DigestHex))
+            Error(sRSAVerifyInvalidFormat, {GetName()});
+    }
+    TKX_Digest* digest = VerifyingDigest(DigestOID);
+    Feed(digest);
     if (!vcl::SameText(digest->GetDigestHex(), DigestHex)) Error(sRSAVerifyError, {GetName()});
+}
+
+TKX_Digest* TKX_RSACryptography::VerifyingDigest(const String& DigestOID) {
+    if (!FVerifyingDigest || DigestOID != FVerifyingDigestOID) {
+        FVerifyingDigest.reset(CreateVerifyingDigest(DigestOID));
+        if (!FVerifyingDigest) Error(sUnknownDigest, {DigestOID});
+        FVerifyingDigestOID = DigestOID;
+    }
+    return FVerifyingDigest.get();
 }
 
 }  // namespace kx

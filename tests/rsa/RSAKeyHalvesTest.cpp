@@ -4,7 +4,9 @@
 #include <gmp.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -246,6 +248,68 @@ TEST(RSAKeyHalves, KeyChangesDropTheHalves) {
     EXPECT_EQ(ToMpz(rsa.KeyD()), a.d);
     EXPECT_EQ(Private(rsa, x), PowMod(x, a.d, a.n));
     EXPECT_EQ(halves, 4);
+}
+
+namespace {
+
+// The public operation's x^e mod n (a plain-scheme encryption of x).
+Mpz Public(TRSAProbe& rsa, const Mpz& x) {
+    rsa.SetEncryptionScheme(esPlain);
+    const std::string hex = x.hex();
+    std::vector<uint8_t> block((bitlen(rsa.KeyNPub()) - 1) / 8, 0);
+    const std::vector<uint8_t> octets = kxtest::FromHex(std::string(hex.size() % 2, '0') + hex);
+    std::copy(octets.begin(), octets.end(), block.end() - static_cast<ptrdiff_t>(octets.size()));
+    rsa.Encrypt(block.data(), static_cast<uint32_t>(block.size()));
+    TGiantTemps temps;
+    GiantInt c = temps.Take();
+    pbtog(rsa.GetEncryptedData()->GetMemory(), static_cast<int32_t>(rsa.GetEncryptedData()->GetSize()), c, true);
+    return ToMpz(c);
+}
+
+}  // namespace
+
+// Each operation keeps its modulus prepared (reciprocal, Montgomery constant) from one call to the
+// next: every setter of n, e or d after a call drops it, so the next call works by the new key.
+TEST(RSAKeyHalves, KeyChangesDropThePreparedModuli) {
+    RandomKeys keys(67);
+    const Key a = keys.Make(512, 65537), b = keys.Make(640, 3);
+    Mpz bound;
+    mpz_ui_pow_ui(bound.get(), 2, 480);  // a plain block of either key holds x
+    const Mpz x = keys.Below(bound);
+    // Another exponent pair of a's modulus: blinding needs e and d to match.
+    Mpz phi, t, e2(3L), d2;
+    mpz_sub_ui(phi.get(), a.p.get(), 1);
+    mpz_sub_ui(t.get(), a.q.get(), 1);
+    mpz_mul(phi.get(), phi.get(), t.get());
+    while (mpz_invert(d2.get(), e2.get(), phi.get()) == 0) mpz_add_ui(e2.get(), e2.get(), 2);
+    const struct {
+        const char* name;
+        std::function<void(TRSAProbe&)> change;
+        Mpz publicN, e, privateN, d;  // the keys the change leaves
+    } changes[] = {
+        {"AssignPublicKey", [&](TRSAProbe& r) { r.AssignPublicKey(Hex(b.n), Hex(b.e)); }, b.n, b.e, a.n, a.d},
+        {"KeyNPubHexStr", [&](TRSAProbe& r) { r.SetKeyNPubHexStr(Hex(b.n)); }, b.n, a.e, a.n, a.d},
+        {"AssignPrivateKey", [&](TRSAProbe& r) { r.AssignPrivateKey(Hex(b.n), Hex(b.d)); }, a.n, a.e, b.n, b.d},
+        {"KeyNPrivHexStr", [&](TRSAProbe& r) { r.SetKeyNPrivHexStr(Hex(b.n)); }, a.n, a.e, b.n, a.d},
+        {"KeyEHexStr and KeyDHexStr",
+         [&](TRSAProbe& r) {
+             r.SetKeyEHexStr(Hex(e2));
+             r.SetKeyDHexStr(Hex(d2));
+         },
+         a.n, e2, a.n, d2},
+    };
+    for (const auto& c : changes) {
+        for (const THolding holding : {THolding::BothNoPrimes, THolding::BothWithPrimes}) {
+            SCOPED_TRACE(testing::Message() << c.name << ", holding " << static_cast<int>(holding));
+            TRSAProbe rsa(nullptr);
+            Load(rsa, a, holding);
+            EXPECT_EQ(Public(rsa, x), PowMod(x, a.e, a.n));
+            EXPECT_EQ(Private(rsa, x), PowMod(x, a.d, a.n));
+            c.change(rsa);
+            EXPECT_EQ(Public(rsa, x), PowMod(x, c.e, c.publicN));
+            EXPECT_EQ(Private(rsa, x), PowMod(x, c.d, c.privateN));
+        }
+    }
 }
 
 // A fault in the half mod p: without e the faulty result goes out and its difference from the true
