@@ -33,6 +33,7 @@ TCPUFeatures Probe() {
     if (!__get_cpuid_count(7, 0, &eax, &ebx, &ecx, &edx)) return features;
     features.sha = ebx & bit_SHA;
     features.avx2 = (saved & kAVXStates) == kAVXStates && (ebx & bit_AVX2);
+    features.vaes = features.aes && (saved & kAVX512States) == kAVX512States && (ebx & bit_AVX512F) && (ecx & bit_VAES);
     features.avx512vbmi = (saved & kAVX512States) == kAVX512States && (ebx & bit_AVX512F) && (ebx & bit_AVX512BW) &&
                           (ecx & bit_AVX512VBMI);
     features.bmi1 = ebx & bit_BMI;
