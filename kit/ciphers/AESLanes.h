@@ -5,7 +5,7 @@
 // KX_AES_LANES_TARGET, the instruction sets of its path, before including this file.
 //
 // Everything here has internal linkage on purpose: each of the two files compiles its own copy for
-// its own instruction set, so the 128-bit loops that finish the wide path's last block never take
+// its own instruction set, so the 128-bit loops that finish the wide path's last blocks never take
 // the place of the plain path's ones on a processor without the wider instructions.
 //
 // A round instruction's result is ready only some cycles after it starts, and the unit takes a new
