@@ -13,8 +13,9 @@ namespace kx {
 namespace {
 
 const detail::TAESPath& FastestPath() {
-    const detail::TAESPath* instructions = detail::AESInstructionPath();
-    return instructions != nullptr ? *instructions : detail::AESPortablePath();
+    if (const detail::TAESPath* vector = detail::AESVectorPath()) return *vector;
+    if (const detail::TAESPath* instructions = detail::AESInstructionPath()) return *instructions;
+    return detail::AESPortablePath();
 }
 
 // Made on first use, so AES works from any static initialiser too.

@@ -2,9 +2,10 @@
 // functions over caller-owned buffers; nothing allocated, nothing raised. Data and vectors may lie
 // at any address; ExtKey is an AESExtendedKey, aligned as one.
 //
-// The processor's AES instructions run the blocks wherever CPUID reports them; elsewhere a portable
-// path does, which is constant-time: it indexes no table with key or data (AESPaths.h says how).
-// Both read the same expanded key, which the portable schedule always builds.
+// The processor's AES instructions run the blocks wherever CPUID reports them, independent blocks
+// four to a register where it reports VAES on 512-bit registers; elsewhere a portable path does,
+// which is constant-time: it indexes no table with key or data (AESPaths.h says how). All read the
+// same expanded key, which the portable schedule always builds.
 #pragma once
 
 #include <cstdint>

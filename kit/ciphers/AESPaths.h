@@ -1,6 +1,7 @@
-// The two ways AES runs its blocks, internal to the AES files and their tests: the portable one and,
-// on x86, the one on the processor's AES instructions. AES.cpp routes every call through the path
-// selected, which is the instruction one wherever CPUID reports it; tests select each in turn.
+// The ways AES runs its blocks, internal to the AES files and their tests: the portable one and, on
+// x86, the one on the processor's AES instructions and the one on VAES, which runs them on wider
+// registers. AES.cpp routes every call through the path selected, the widest that CPUID reports;
+// tests select each in turn.
 //
 // The portable path computes the S-box instead of looking it up: SubBytes is inversion in GF(2^8)
 // (x^254, thirteen multiplications) followed by the affine map, on eight bytes at once in a 64-bit
@@ -30,6 +31,8 @@ struct TAESPath {
 const TAESPath& AESPortablePath();
 // The instruction path, or null where the processor has no AES instructions.
 const TAESPath* AESInstructionPath();
+// The VAES path, or null where the processor has no VAES on 512-bit registers or no AES instructions.
+const TAESPath* AESVectorPath();
 
 // The path every AES call takes from now on; returns the one it replaces. Not for use while
 // another thread runs AES.

@@ -35,6 +35,7 @@ TCPUFeatures Probe() {
     features.avx2 = (saved & kAVXStates) == kAVXStates && (ebx & bit_AVX2);
     features.avx512bw = (saved & kAVX512States) == kAVX512States && (ebx & bit_AVX512F) && (ebx & bit_AVX512BW);
     features.avx512vbmi = features.avx512bw && (ecx & bit_AVX512VBMI);
+    features.vaes = features.aes && (saved & kAVX512States) == kAVX512States && (ebx & bit_AVX512F) && (ecx & bit_VAES);
     features.bmi1 = ebx & bit_BMI;
     features.bmi2 = ebx & bit_BMI2;
 #endif

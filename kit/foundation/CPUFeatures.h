@@ -11,6 +11,7 @@ struct TCPUFeatures {
     bool aes = false;  // the AES round instructions
     bool sha = false;  // the SHA-1 and SHA-256 instructions
     bool avx2 = false;  // and the system saves the 256-bit registers
+    bool vaes = false;  // the AES round instructions on 512-bit registers: VAES, AVX-512 F and AES, saved
     bool bmi1 = false;
     bool bmi2 = false;
     bool avx512bw = false;    // with AVX-512 F, and the system saves the 512-bit registers

@@ -1,7 +1,7 @@
 // AES: the FIPS 197 and SP 800-38A known answers on each path (the portable one and, where the
-// processor has them, the AES instructions) through the primitives and through the component in
-// all four modes; the two paths against each other and OpenSSL against the component on random
-// keys, data and lengths; the key lengths and the expanded key's layout.
+// processor has them, the AES instructions and VAES) through the primitives and through the
+// component in all four modes; every path against the portable one and OpenSSL against the
+// component on random keys, data and lengths; the key lengths and the expanded key's layout.
 #include <openssl/evp.h>
 
 #include <algorithm>
@@ -27,6 +27,7 @@ std::vector<NamedPath> Paths() {
     std::vector<NamedPath> paths{{"portable", &detail::AESPortablePath()}};
     if (const detail::TAESPath* instructions = detail::AESInstructionPath())
         paths.push_back({"instructions", instructions});
+    if (const detail::TAESPath* vector = detail::AESVectorPath()) paths.push_back({"VAES", vector});
     return paths;
 }
 
@@ -118,9 +119,11 @@ TEST(AES, ReproducesSP80038AECBAndCBCOnEveryPath) {
     }
 }
 
-// Runs long enough for the instruction path's groups of eight and its single blocks, at every
-// alignment, with every key length; ECB also from the buffer into another one at its own alignment.
-TEST(AES, InstructionAndPortablePathsAgreeOnRandomKeysAndData) {
+// Every count up to 80 blocks, so every way of splitting a run into the instruction paths' groups
+// of eight registers (eight blocks, or 32 on VAES), their single registers and VAES's last one to
+// three blocks, at random alignments and key lengths; ECB and CBC decryption also from the buffer
+// into another one at its own alignment.
+TEST(AES, EveryInstructionPathAgreesWithThePortableOneOnRandomKeysAndData) {
     const auto paths = Paths();
     if (paths.size() < 2) GTEST_SKIP() << "no AES instructions on this processor";
     RandomBytes random(197);
@@ -128,10 +131,10 @@ TEST(AES, InstructionAndPortablePathsAgreeOnRandomKeysAndData) {
         const Bytes key = RandomKey(random);
         const AESExtendedKey extKey = Expand(key);
         const size_t offset = static_cast<size_t>(random.Between(0, 15));
-        const uint32_t count = static_cast<uint32_t>(random.Between(0, 40));
+        const uint32_t count = static_cast<uint32_t>(round % 81);
         const Bytes buffer = random(offset + 16 * count), vector = random(16);
-        std::vector<Bytes> results[2];
-        for (size_t p = 0; p < 2; ++p) {
+        std::vector<std::vector<Bytes>> results(paths.size());
+        for (size_t p = 0; p < paths.size(); ++p) {
             UsePath use(paths[p]);
             Bytes data = buffer, chain = vector;
             uint8_t* blocks = data.data() + offset;
@@ -146,14 +149,19 @@ TEST(AES, InstructionAndPortablePathsAgreeOnRandomKeysAndData) {
             AESCBCEncrypt(&extKey, blocks, blocks, count, chain.data());
             results[p].push_back(data);
             results[p].push_back(chain);
-            chain = vector;
-            AESCBCDecrypt(&extKey, blocks, blocks, count, chain.data());
-            results[p].push_back(data);
-            results[p].push_back(chain);
+            for (bool elsewhere : {true, false}) {
+                Bytes plain(31 + 16 * count), decryptChain = vector;
+                uint8_t* out = elsewhere ? plain.data() + 15 - offset : blocks;
+                AESCBCDecrypt(&extKey, blocks, out, count, decryptChain.data());
+                results[p].push_back(elsewhere ? plain : data);
+                results[p].push_back(decryptChain);
+            }
         }
-        ASSERT_EQ(results[0], results[1]) << "key " << ToHex(key) << " blocks " << count << " offset " << offset;
+        for (size_t p = 1; p < paths.size(); ++p)
+            ASSERT_EQ(results[p], results[0])
+                << paths[p].name << ", key " << ToHex(key) << " blocks " << count << " offset " << offset;
         EXPECT_EQ(results[0][2], buffer);
-        EXPECT_EQ(results[0][5], buffer);
+        EXPECT_EQ(results[0][7], buffer);
     }
 }
 

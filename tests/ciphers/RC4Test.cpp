@@ -1,4 +1,5 @@
-// RC4 primitives: known key streams, the stored state and agreement with Crypto++.
+// RC4 primitives: known key streams, the stored state and agreement with Crypto++ over short and
+// long calls.
 #define CRYPTOPP_ENABLE_NAMESPACE_WEAK 1
 #include <cryptopp/arc4.h>
 
@@ -91,6 +92,24 @@ TEST(RC4Oracle, AgreesWithCryptoPPAcrossCallsOfAnySize) {
         // Decryption is the same transformation from a fresh state.
         RC4ExtendedKey fresh = KeyedState(key);
         EXPECT_EQ(Crypt(fresh, result), data);
+    }
+}
+
+// One long call after a first one of 0 to 8 bytes, so that the runs of eight steps start after
+// every count of single steps and end before every count of them; over 64 KiB about one run in
+// nine meets a j that lands on one of its slots still ahead, at every step and distance.
+TEST(RC4Oracle, AgreesWithCryptoPPOverLongCallsAfterEveryLeadIn) {
+    RandomBytes random(46);
+    for (int32_t lead = 0; lead <= 8; ++lead) {
+        const Bytes key = random(16);
+        const Bytes data = random(static_cast<size_t>(65536 + lead));
+        Bytes expected = OracleStream(key, data.size());
+        for (size_t i = 0; i < data.size(); ++i) expected[i] ^= data[i];
+        RC4ExtendedKey state = KeyedState(key);
+        Bytes result = data;
+        RC4BlockCipher(&state, result.data(), lead);
+        RC4BlockCipher(&state, result.data() + lead, 65536);
+        EXPECT_EQ(result, expected) << lead;
     }
 }
 
