@@ -134,6 +134,7 @@ bool Base64Decode(const void* Text, uint32_t Length, void* Output, uint32_t Capa
             p += runs * detail::kBase64VectorChars;
             out += runs * 48;
             remaining -= static_cast<uint32_t>(runs * detail::kBase64VectorChars);
+            if (runs != 0) continue;  // the runs may have taken every character left
         }
 #endif
         // Two groups of data characters at a time while twelve or more remain: they give at least

@@ -139,7 +139,8 @@ void TPreparedModulus::Reset() {
 TDivisorCache& TPreparedModulus::Prepared(GiantInt m) {
     // Made on first use: a component that never runs an operation does not carry three records.
     if (!FCache) FCache = std::make_unique<TDivisorCache>();
-    if (!FReady) {
+    // The comparison keeps a record of an earlier modulus from ever serving another one.
+    if (!FReady || compg(m, &FCache->divisor) != 0) {
         set_divisor(*FCache, m);
         FReady = true;
     }

@@ -325,6 +325,22 @@ TEST(Base64, PlainRunsOf64AreDecodedWholeAndStrayOnesLeft) {
 }
 #endif
 
+// A text that ends with a whole number of runs is read no further: the octet after it, an invalid
+// code, would raise an error if it were.
+TEST(Base64, ATextOfWholeRunsIsReadNoFurther) {
+    std::mt19937 random(66);
+    for (size_t runs = 1; runs <= 4; ++runs) {
+        Bytes data(48 * runs);
+        for (auto& b : data) b = static_cast<uint8_t>(random());
+        std::string text = Encode(data) + "\x80";
+        const auto length = static_cast<uint32_t>(text.size() - 1);
+        Bytes out(data.size());
+        uint32_t size = 0;
+        ASSERT_NO_THROW(kx::Base64Decode(text.data(), length, out.data(), static_cast<uint32_t>(out.size()), size));
+        EXPECT_EQ(out, data);
+    }
+}
+
 // Long stretches of plain data are decoded many characters at a time: one stray character at any
 // place of a long text (a blank, an "=", an invalid code) must give what the rules above give.
 TEST(Base64, OneStrayCharacterAnywhereInALongTextFollowsTheRules) {
