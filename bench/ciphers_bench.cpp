@@ -232,7 +232,7 @@ void RegisterBlockCiphers() {
     entries.push_back({MakeKit("RC5", 16, sizeof(kx::RC5ExtendedKey),
                                [](const void* k, void* e) { kx::RC5KeySetup(k, 16, 12, e); }, kx::RC5BlockEncrypt,
                                [](vcl::TComponent* o) -> kx::TKX_SymmCryptography* { return new kx::TKX_RC5Cryptography(o); },
-                               kx::RC5CBCEncrypt),
+                               kx::RC5CBCEncrypt, kx::RC5ECBEncrypt),
                        CryptoppCipher<CryptoPP::RC5>(16, 12), nullptr, nullptr});
     entries.push_back({MakeKit("IDEA", 16, sizeof(kx::IdeaExtendedKey), kx::IdeaKeySetup, kx::IdeaBlockEncrypt,
                                [](vcl::TComponent* o) -> kx::TKX_SymmCryptography* { return new kx::TKX_IDEACryptography(o); },

@@ -18,15 +18,54 @@ inline uint32_t StoredRounds(const RC5ExtendedKey& key) {
     return std::min(static_cast<uint32_t>(key.Rounds), static_cast<uint32_t>(RC5MaxRounds));
 }
 
-inline BlockHalves EncryptWords(const RC5ExtendedKey& key, BlockHalves words) {
+// N blocks' words side by side through the rounds: each half-round waits on the one before, and the
+// other blocks' fill that wait.
+template <size_t N>
+inline void EncryptWords(const RC5ExtendedKey& key, uint32_t (&a)[N], uint32_t (&b)[N]) {
     const uint32_t rounds = StoredRounds(key);
-    uint32_t a = words.first + key.S[0];
-    uint32_t b = words.second + key.S[1];
+    for (size_t n = 0; n < N; ++n) a[n] += key.S[0], b[n] += key.S[1];
     for (uint32_t k = 1; k <= rounds; ++k) {
-        a = ROTATE_LEFT(a ^ b, b) + key.S[2 * k];
-        b = ROTATE_LEFT(b ^ a, a) + key.S[2 * k + 1];
+        for (size_t n = 0; n < N; ++n) a[n] = ROTATE_LEFT(a[n] ^ b[n], b[n]) + key.S[2 * k];
+        for (size_t n = 0; n < N; ++n) b[n] = ROTATE_LEFT(b[n] ^ a[n], a[n]) + key.S[2 * k + 1];
     }
-    return {a, b};
+}
+
+template <size_t N>
+inline void DecryptWords(const RC5ExtendedKey& key, uint32_t (&a)[N], uint32_t (&b)[N]) {
+    for (uint32_t k = StoredRounds(key); k >= 1; --k) {
+        for (size_t n = 0; n < N; ++n) b[n] = ROTATE_RIGHT(b[n] - key.S[2 * k + 1], a[n]) ^ a[n];
+        for (size_t n = 0; n < N; ++n) a[n] = ROTATE_RIGHT(a[n] - key.S[2 * k], b[n]) ^ b[n];
+    }
+    for (size_t n = 0; n < N; ++n) a[n] -= key.S[0], b[n] -= key.S[1];
+}
+
+inline BlockHalves EncryptWords(const RC5ExtendedKey& key, BlockHalves words) {
+    uint32_t a[1] = {words.first}, b[1] = {words.second};
+    EncryptWords<1>(key, a, b);
+    return {a[0], b[0]};
+}
+
+// N blocks from in to out (in itself or apart: every block is read before any is written).
+template <size_t N, bool Encrypting>
+inline void CipherBlocks(const RC5ExtendedKey& key, const uint8_t* in, uint8_t* out) {
+    uint32_t a[N], b[N];
+    for (size_t n = 0; n < N; ++n) a[n] = LoadLittleEndian32(in + 8 * n), b[n] = LoadLittleEndian32(in + 8 * n + 4);
+    if constexpr (Encrypting)
+        EncryptWords<N>(key, a, b);
+    else
+        DecryptWords<N>(key, a, b);
+    for (size_t n = 0; n < N; ++n) StoreLittleEndianHalves(out + 8 * n, a[n], b[n]);
+}
+
+// ECB over whole blocks, four at a time, then one at a time.
+template <bool Encrypting>
+void ECBBlocks(const void* extKey, const void* in, void* out, uint32_t count) {
+    const RC5ExtendedKey& key = *static_cast<const RC5ExtendedKey*>(extKey);
+    const uint8_t* from = static_cast<const uint8_t*>(in);
+    uint8_t* to = static_cast<uint8_t*>(out);
+    constexpr uint32_t lanes = 4;
+    for (; count >= lanes; count -= lanes, from += 8 * lanes, to += 8 * lanes) CipherBlocks<lanes, Encrypting>(key, from, to);
+    for (; count != 0; --count, from += 8, to += 8) CipherBlocks<1, Encrypting>(key, from, to);
 }
 
 }  // namespace
@@ -72,16 +111,16 @@ void RC5CBCEncrypt(const void* ExtKey, const void* In, void* Out, uint32_t Block
 }
 
 void RC5BlockDecrypt(const void* ExtKey, void* Block) {
-    const RC5ExtendedKey& key = *static_cast<const RC5ExtendedKey*>(ExtKey);
-    const uint32_t rounds = StoredRounds(key);
     uint8_t* bytes = static_cast<uint8_t*>(Block);
-    uint32_t a = LoadLittleEndian32(bytes);
-    uint32_t b = LoadLittleEndian32(bytes + 4);
-    for (uint32_t k = rounds; k >= 1; --k) {
-        b = ROTATE_RIGHT(b - key.S[2 * k + 1], a) ^ a;
-        a = ROTATE_RIGHT(a - key.S[2 * k], b) ^ b;
-    }
-    StoreLittleEndianHalves(bytes, a - key.S[0], b - key.S[1]);
+    CipherBlocks<1, false>(*static_cast<const RC5ExtendedKey*>(ExtKey), bytes, bytes);
+}
+
+void RC5ECBEncrypt(const void* ExtKey, const void* In, void* Out, uint32_t BlockCount) {
+    ECBBlocks<true>(ExtKey, In, Out, BlockCount);
+}
+
+void RC5ECBDecrypt(const void* ExtKey, const void* In, void* Out, uint32_t BlockCount) {
+    ECBBlocks<false>(ExtKey, In, Out, BlockCount);
 }
 
 }  // namespace kx

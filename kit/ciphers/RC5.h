@@ -31,6 +31,11 @@ void RC5KeySetup(const void* Key, int32_t KeyByteLen, int32_t Rounds, void* ExtK
 void RC5BlockEncrypt(const void* ExtKey, void* Block);
 void RC5BlockDecrypt(const void* ExtKey, void* Block);
 
+// ECB over BlockCount whole blocks from In to Out, which is In itself or a buffer that does not
+// overlap it: the block functions above on each block in turn.
+void RC5ECBEncrypt(const void* ExtKey, const void* In, void* Out, uint32_t BlockCount);
+void RC5ECBDecrypt(const void* ExtKey, const void* In, void* Out, uint32_t BlockCount);
+
 // CBC encryption of BlockCount whole blocks from In to Out, which is In itself or a buffer that
 // does not overlap it: Vector holds the 8-byte chaining value on entry and the last ciphertext
 // block on return.

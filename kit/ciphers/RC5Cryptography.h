@@ -14,6 +14,8 @@ struct RC5Cipher {
     static constexpr auto Encrypt = RC5BlockEncrypt;
     static constexpr auto Decrypt = RC5BlockDecrypt;
     static constexpr auto CBCEncrypt = RC5CBCEncrypt;
+    static constexpr auto ECBEncrypt = RC5ECBEncrypt;
+    static constexpr auto ECBDecrypt = RC5ECBDecrypt;
 };
 
 class TKX_RC5Cryptography : public TBlockCipherAdapter<RC5Cipher> {

@@ -115,3 +115,18 @@ TEST(RC5Block, ADamagedRoundCountNeverReadsPastTheTable) {
     EXPECT_EQ(Encrypt(damaged, plain), Encrypt(extKey, plain));
     EXPECT_EQ(Decrypt(damaged, plain), Decrypt(extKey, plain));
 }
+
+// The ECB runs keep four blocks in flight: for round counts at both ends and every block count up
+// to past two groups they equal the block functions, in place and off alignment.
+TEST(RC5Block, RunsOfBlocksEqualTheBlockFunctions) {
+    RandomBytes random(12);
+    for (int32_t rounds : {0, 12, 31}) {
+        Bytes extKey(sizeof(RC5ExtendedKey));
+        RC5KeySetup(random(16).data(), 16, rounds, extKey.data());
+        for (uint32_t count = 0; count <= 11; ++count) {
+            SCOPED_TRACE("rounds " + std::to_string(rounds) + ", " + std::to_string(count) + " blocks");
+            ExpectRunEqualsBlocks(extKey, RC5BlockEncrypt, RC5BlockDecrypt, RC5ECBEncrypt, RC5ECBDecrypt,
+                                  random(8 * count));
+        }
+    }
+}
