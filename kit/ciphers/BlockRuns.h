@@ -1,6 +1,6 @@
-// Runs of independent 8-byte blocks for the ciphers that also have vector code for groups of them:
-// the one loop that sends whole groups to the vector code where the processor has it and the rest
-// to the block function, and CBC decryption through such a run.
+// Runs of independent 8-byte blocks for the ciphers that also have code for groups of them (vector
+// code, or several blocks side by side): the one loop that sends whole groups to that code where it
+// applies and the rest to the block function, and CBC decryption through such a run.
 #pragma once
 
 #include <cstdint>

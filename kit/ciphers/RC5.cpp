@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "BlockBytes.h"
+#include "BlockRuns.h"
 #include "KXUtils.h"
 
 namespace kx {
@@ -57,16 +58,15 @@ inline void CipherBlocks(const RC5ExtendedKey& key, const uint8_t* in, uint8_t* 
     for (size_t n = 0; n < N; ++n) StoreLittleEndianHalves(out + 8 * n, a[n], b[n]);
 }
 
-// ECB over whole blocks, four at a time, then one at a time.
+// Groups of four blocks side by side, for the shared run loop, which takes the blocks after them
+// one by one.
 template <bool Encrypting>
-void ECBBlocks(const void* extKey, const void* in, void* out, uint32_t count) {
-    const RC5ExtendedKey& key = *static_cast<const RC5ExtendedKey*>(extKey);
-    const uint8_t* from = static_cast<const uint8_t*>(in);
-    uint8_t* to = static_cast<uint8_t*>(out);
-    constexpr uint32_t lanes = 4;
-    for (; count >= lanes; count -= lanes, from += 8 * lanes, to += 8 * lanes) CipherBlocks<lanes, Encrypting>(key, from, to);
-    for (; count != 0; --count, from += 8, to += 8) CipherBlocks<1, Encrypting>(key, from, to);
+void CipherGroups(const uint8_t* extKey, const uint8_t* in, uint8_t* out, uint32_t groupCount) {
+    const RC5ExtendedKey& key = *reinterpret_cast<const RC5ExtendedKey*>(extKey);
+    for (; groupCount != 0; --groupCount, in += 32, out += 32) CipherBlocks<4, Encrypting>(key, in, out);
 }
+
+constexpr TBlockGroups kGroups{4, CipherGroups<true>, CipherGroups<false>};
 
 }  // namespace
 
@@ -116,11 +116,11 @@ void RC5BlockDecrypt(const void* ExtKey, void* Block) {
 }
 
 void RC5ECBEncrypt(const void* ExtKey, const void* In, void* Out, uint32_t BlockCount) {
-    ECBBlocks<true>(ExtKey, In, Out, BlockCount);
+    RunBlocks(&kGroups, true, RC5BlockEncrypt, ExtKey, In, Out, BlockCount);
 }
 
 void RC5ECBDecrypt(const void* ExtKey, const void* In, void* Out, uint32_t BlockCount) {
-    ECBBlocks<false>(ExtKey, In, Out, BlockCount);
+    RunBlocks(&kGroups, false, RC5BlockDecrypt, ExtKey, In, Out, BlockCount);
 }
 
 }  // namespace kx
