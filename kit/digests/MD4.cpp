@@ -7,9 +7,12 @@
 namespace kx {
 namespace {
 
-inline uint32_t F(uint32_t x, uint32_t y, uint32_t z) { return z ^ (x & (y ^ z)); }     // x ? y : z
-inline uint32_t G(uint32_t x, uint32_t y, uint32_t z) { return (x & (y | z)) | (y & z); }  // majority; y, z ready early
-inline uint32_t H(uint32_t x, uint32_t y, uint32_t z) { return x ^ y ^ z; }
+// A step waits on the word the step before made (x in these functions, b in the steps); the others
+// are older. So each function does one operation on it after the others are combined, and round 2's
+// majority is two terms without a common bit, added to the step apart: c & d joins the older terms,
+// and only b & (c ^ d) waits on b.
+inline uint32_t F(uint32_t x, uint32_t y, uint32_t z) { return z ^ (x & (y ^ z)); }  // x ? y : z
+inline uint32_t H(uint32_t x, uint32_t y, uint32_t z) { return x ^ (y ^ z); }
 
 constexpr uint32_t kRound1 = 0;
 constexpr uint32_t kRound2 = 0x5A827999;
@@ -18,6 +21,10 @@ constexpr uint32_t kRound3 = 0x6ED9EBA1;
 template <uint32_t (*Round)(uint32_t, uint32_t, uint32_t), uint32_t K>
 inline void Step(uint32_t& a, uint32_t b, uint32_t c, uint32_t d, uint32_t x, uint32_t s) {
     a = ROTATE_LEFT(a + x + K + Round(b, c, d), s);
+}
+// Round 2's majority of b, c and d.
+inline void MajorityStep(uint32_t& a, uint32_t b, uint32_t c, uint32_t d, uint32_t x, uint32_t s) {
+    a = ROTATE_LEFT((a + x + kRound2 + (c & d)) + (b & (c ^ d)), s);
 }
 
 void CompressBlocks(std::array<uint32_t, 4>& state, const uint8_t* blocks, size_t blockCount) {
@@ -44,22 +51,22 @@ void CompressBlocks(std::array<uint32_t, 4>& state, const uint8_t* blocks, size_
         Step<F, kRound1>(c, d, a, b, x[14], 11);
         Step<F, kRound1>(b, c, d, a, x[15], 19);
 
-        Step<G, kRound2>(a, b, c, d, x[0], 3);
-        Step<G, kRound2>(d, a, b, c, x[4], 5);
-        Step<G, kRound2>(c, d, a, b, x[8], 9);
-        Step<G, kRound2>(b, c, d, a, x[12], 13);
-        Step<G, kRound2>(a, b, c, d, x[1], 3);
-        Step<G, kRound2>(d, a, b, c, x[5], 5);
-        Step<G, kRound2>(c, d, a, b, x[9], 9);
-        Step<G, kRound2>(b, c, d, a, x[13], 13);
-        Step<G, kRound2>(a, b, c, d, x[2], 3);
-        Step<G, kRound2>(d, a, b, c, x[6], 5);
-        Step<G, kRound2>(c, d, a, b, x[10], 9);
-        Step<G, kRound2>(b, c, d, a, x[14], 13);
-        Step<G, kRound2>(a, b, c, d, x[3], 3);
-        Step<G, kRound2>(d, a, b, c, x[7], 5);
-        Step<G, kRound2>(c, d, a, b, x[11], 9);
-        Step<G, kRound2>(b, c, d, a, x[15], 13);
+        MajorityStep(a, b, c, d, x[0], 3);
+        MajorityStep(d, a, b, c, x[4], 5);
+        MajorityStep(c, d, a, b, x[8], 9);
+        MajorityStep(b, c, d, a, x[12], 13);
+        MajorityStep(a, b, c, d, x[1], 3);
+        MajorityStep(d, a, b, c, x[5], 5);
+        MajorityStep(c, d, a, b, x[9], 9);
+        MajorityStep(b, c, d, a, x[13], 13);
+        MajorityStep(a, b, c, d, x[2], 3);
+        MajorityStep(d, a, b, c, x[6], 5);
+        MajorityStep(c, d, a, b, x[10], 9);
+        MajorityStep(b, c, d, a, x[14], 13);
+        MajorityStep(a, b, c, d, x[3], 3);
+        MajorityStep(d, a, b, c, x[7], 5);
+        MajorityStep(c, d, a, b, x[11], 9);
+        MajorityStep(b, c, d, a, x[15], 13);
 
         Step<H, kRound3>(a, b, c, d, x[0], 3);
         Step<H, kRound3>(d, a, b, c, x[8], 9);
