@@ -8,9 +8,8 @@ namespace kx {
 namespace {
 
 // A step waits on the word the step before made (x in these functions, b in the steps); the others
-// are older. So each function does one operation on it after the others are combined, and round 2's
-// majority is two terms without a common bit, added to the step apart: c & d joins the older terms,
-// and only b & (c ^ d) waits on b.
+// are older, so what needs only them is done first. Round 2's majority is two terms without a common
+// bit, added to the step apart: c & d joins the older terms, and only b & (c ^ d) waits on b.
 inline uint32_t F(uint32_t x, uint32_t y, uint32_t z) { return z ^ (x & (y ^ z)); }  // x ? y : z
 inline uint32_t H(uint32_t x, uint32_t y, uint32_t z) { return x ^ (y ^ z); }
 
