@@ -1,5 +1,6 @@
 // Modular exponentiation by sliding windows, over Montgomery products for odd moduli and the cached
 // reciprocal otherwise, and integer powers.
+#include <algorithm>
 #include <utility>
 
 #include "GiantDigits.h"
@@ -136,9 +137,69 @@ bool with_montgomery_products(TDivisorCache& cache, TGiantTemps& pool, Work&& wo
     return true;
 }
 
+// The windows of two exponentiations run side by side: fixed, so that both take the same products
+// whatever their exponents. Each window costs its squarings and one multiplication by a table
+// entry, the entry of 0 (1 in Montgomery form) included.
+constexpr int32_t PairWindow = 5;
+
+// The PairWindow bits of the exponent's magnitude from bit PairWindow * w on.
+uint32_t pair_window(GiantInt n, int32_t w) {
+    uint32_t value = 0;
+    for (int32_t j = PairWindow - 1; j >= 0; --j) value = (value << 1) | (bitval(n, PairWindow * w + j) != 0 ? 1u : 0u);
+    return value;
+}
+
+// x := x^n mod Nx by px and y := y^k mod Ny by py, for x below Nx, y below Ny and products that pair.
+void power_pair_by_limbs(TVectorMontgomery& px, GiantInt x, GiantInt n, TVectorMontgomery& py, GiantInt y,
+                         GiantInt k, TGiantTemps& pool) {
+    constexpr int32_t Entries = 1 << PairWindow;
+    constexpr int32_t Limbs = 8 * TVectorMontgomery::MaxPairVectors;
+    uint64_t tx[Entries][Limbs], ty[Entries][Limbs], accx[Limbs], accy[Limbs];
+    GiantInt one = pool.Take();
+    utog(1, one);
+    px.to_montgomery(one, tx[0]);
+    py.to_montgomery(one, ty[0]);
+    px.to_montgomery(x, tx[1]);
+    py.to_montgomery(y, ty[1]);
+    for (int32_t i = 2; i < Entries; ++i) TVectorMontgomery::multiply_pair(px, tx[i - 1], tx[1], tx[i], py, ty[i - 1], ty[1], ty[i]);
+    const int32_t windows = (std::max(bitlen(n), bitlen(k)) + PairWindow - 1) / PairWindow;
+    uint64_t* rx = accx;
+    uint64_t* ry = accy;
+    px.copy(tx[pair_window(n, windows - 1)], rx);
+    py.copy(ty[pair_window(k, windows - 1)], ry);
+    for (int32_t w = windows - 2; w >= 0; --w) {
+        for (int32_t s = 0; s < PairWindow; ++s) TVectorMontgomery::multiply_pair(px, rx, rx, rx, py, ry, ry, ry);
+        TVectorMontgomery::multiply_pair(px, rx, tx[pair_window(n, w)], rx, py, ry, ty[pair_window(k, w)], ry);
+    }
+    px.from_montgomery(rx, x);
+    py.from_montgomery(ry, y);
+}
+
 }  // namespace
 
 namespace giant {
+
+void power_modulo_pair(GiantInt x, GiantInt n, TDivisorCache& cx, GiantInt y, GiantInt k, TDivisorCache& cy) {
+    const GiantInt dx = &cx.divisor, dy = &cy.divisor;
+    const bool vectors = isodd(dx) && isodd(dy) && TVectorMontgomery::suits(bitlen(dx)) &&
+                         TVectorMontgomery::suits(bitlen(dy));
+    // Exponents of 0, and exponents that are their own bases, keep the single path's handling.
+    if (!vectors || iszero(n) || iszero(k) || n == x || k == y || n == y || k == x) {
+        power_modulo(x, n, cx);
+        power_modulo(y, k, cy);
+        return;
+    }
+    TGiantTemps pool;
+    TVectorMontgomery px(dx, pool, cx), py(dy, pool, cy);
+    if (!TVectorMontgomery::pairs(px, py)) {
+        power_modulo(x, n, cx);
+        power_modulo(y, k, cy);
+        return;
+    }
+    reduce_modulo(x, cx);
+    reduce_modulo(y, cy);
+    power_pair_by_limbs(px, x, n, py, y, k, pool);
+}
 
 void power_modulo(GiantInt x, GiantInt n, TDivisorCache& cache) {
     const int32_t bits = bitlen(n);

@@ -149,6 +149,11 @@ TDivisorCache& TPreparedModulus::Prepared(GiantInt m) {
 
 void TPreparedModulus::Power(GiantInt x, GiantInt n, GiantInt m) { power_modulo(x, n, Prepared(m)); }
 
+void TPreparedModulus::PowerPair(TPreparedModulus& a, GiantInt x, GiantInt n, GiantInt m, TPreparedModulus& b,
+                                 GiantInt y, GiantInt k, GiantInt l) {
+    power_modulo_pair(x, n, a.Prepared(m), y, k, b.Prepared(l));
+}
+
 void TPreparedModulus::Multiply(GiantInt x, GiantInt y, GiantInt m) { multiply_modulo(x, y, Prepared(m)); }
 
 void TPreparedModulus::Reduce(GiantInt x, GiantInt m) { reduce_modulo(x, Prepared(m)); }

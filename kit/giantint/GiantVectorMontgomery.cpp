@@ -45,84 +45,137 @@ void giant_to_limbs52(const TGiantInt* g, uint64_t* r, int32_t m) {
 
 #if defined(__x86_64__)
 
-// r := a * b / 2^(52m) mod N, below 2N for a, b below 2N; r may be a or b. a, b and n hold 8K
-// limbs, zero from m on.
-template <int32_t K>
-__attribute__((target("avx512f,avx512ifma"))) void product52(const uint64_t* a, const uint64_t* b,
-                                                              const uint64_t* n, uint64_t k0, int32_t m,
-                                                              uint64_t* r) {
+// One product of a kernel: r := a * b / 2^(52m) mod n, with k0 = -1/n mod 2^52.
+struct TProduct52 {
+    const uint64_t* a;
+    const uint64_t* b;
+    const uint64_t* n;
+    uint64_t k0;
+    uint64_t* r;
+};
+
+// P independent products of m limbs each, their steps interleaved: one product's round is a chain
+// of scalar multiplications that leaves the vector units idle part of the time, which a second
+// product's round fills. Each r := a * b / 2^(52m) mod n, below 2n for a, b below 2n; r may be a or
+// b. a, b and n hold 8K limbs, zero from m on.
+template <int32_t K, int32_t P>
+__attribute__((target("avx512f,avx512ifma"))) void products52(const TProduct52 (&ops)[P], int32_t m) {
     using u128 = unsigned __int128;
     // Lane j of the sum of the sets is column i + j. Up to twelve vectors, a's products and N's
     // run in two sets, two chains of multiply-adds; above, one set, or they leave the registers.
     constexpr int32_t Sets = K <= 12 ? 2 : 1;
-    __m512i acc[Sets][K];
-    __m512i* x = acc[0];
-    __m512i* z = acc[Sets - 1];
+    __m512i acc[P][Sets][K];
     const __m512i zero = _mm512_setzero_si512();
-    for (int32_t s = 0; s < Sets; ++s) {
-        for (int32_t k = 0; k < K; ++k) acc[s][k] = zero;
+    uint64_t low[P];  // column i, which lane 0 leaves to this register
+#pragma GCC unroll 4
+    for (int32_t p = 0; p < P; ++p) {
+        low[p] = 0;
+        for (int32_t s = 0; s < Sets; ++s) {
+            for (int32_t k = 0; k < K; ++k) acc[p][s][k] = zero;
+        }
     }
-    uint64_t low = 0;  // column i, which lane 0 leaves to this register
-    const uint64_t a0 = a[0], a1 = a[1], n0 = n[0], n1 = n[1];
     for (int32_t i = 0; i < m; ++i) {
-        const uint64_t bi = b[i];
-        // Column i + 1 before this round's products, taken now so the vectors are not waited for.
-        __m512i first = x[0];
-        if constexpr (Sets == 2) first = _mm512_add_epi64(x[0], z[0]);
-        const uint64_t above =
-            static_cast<uint64_t>(_mm_extract_epi64(_mm512_maskz_extracti32x4_epi32(0xF, first, 0), 1));
-        low += (a0 * bi) & Mask;
-        const uint64_t y = (low * k0) & Mask;
-        low += (n0 * y) & Mask;  // now a multiple of 2^52
-        // Column i + 1 after this round: its lanes' low halves, column i's high halves and carry.
-        low = above + ((a1 * bi) & Mask) + static_cast<uint64_t>((static_cast<u128>(a0) * bi) >> 52) +
-              ((n1 * y) & Mask) + static_cast<uint64_t>((static_cast<u128>(n0) * y) >> 52) + (low >> 52);
-        const __m512i vb = _mm512_set1_epi64(static_cast<long long>(bi));
-        const __m512i vy = _mm512_set1_epi64(static_cast<long long>(y));
+        __m512i vb[P], vy[P];
+#pragma GCC unroll 4
+        for (int32_t p = 0; p < P; ++p) {
+            const TProduct52& o = ops[p];
+            __m512i* x = acc[p][0];
+            __m512i* z = acc[p][Sets - 1];
+            const uint64_t bi = o.b[i], a0 = o.a[0], a1 = o.a[1], n0 = o.n[0], n1 = o.n[1];
+            // Column i + 1 before this round's products, taken now so the vectors are not waited for.
+            __m512i first = x[0];
+            if constexpr (Sets == 2) first = _mm512_add_epi64(x[0], z[0]);
+            const uint64_t above =
+                static_cast<uint64_t>(_mm_extract_epi64(_mm512_maskz_extracti32x4_epi32(0xF, first, 0), 1));
+            low[p] += (a0 * bi) & Mask;
+            const uint64_t y = (low[p] * o.k0) & Mask;
+            low[p] += (n0 * y) & Mask;  // now a multiple of 2^52
+            // Column i + 1 after this round: its lanes' low halves, column i's high halves and carry.
+            low[p] = above + ((a1 * bi) & Mask) + static_cast<uint64_t>((static_cast<u128>(a0) * bi) >> 52) +
+                     ((n1 * y) & Mask) + static_cast<uint64_t>((static_cast<u128>(n0) * y) >> 52) + (low[p] >> 52);
+            vb[p] = _mm512_set1_epi64(static_cast<long long>(bi));
+            vy[p] = _mm512_set1_epi64(static_cast<long long>(y));
+        }
+#pragma GCC unroll 4
+        for (int32_t p = 0; p < P; ++p) {
+            __m512i* x = acc[p][0];
+            __m512i* z = acc[p][Sets - 1];
 #pragma GCC unroll 20
-        for (int32_t k = 0; k < K; ++k) {
-            x[k] = _mm512_madd52lo_epu64(x[k], _mm512_loadu_si512(a + 8 * k), vb);
-            z[k] = _mm512_madd52lo_epu64(z[k], _mm512_loadu_si512(n + 8 * k), vy);
+            for (int32_t k = 0; k < K; ++k) {
+                x[k] = _mm512_madd52lo_epu64(x[k], _mm512_loadu_si512(ops[p].a + 8 * k), vb[p]);
+                z[k] = _mm512_madd52lo_epu64(z[k], _mm512_loadu_si512(ops[p].n + 8 * k), vy[p]);
+            }
         }
         // One lane down: lane j now holds column i + 1 + j, where the high halves of lane j belong.
         // (The zero-masked form: the plain one starts from an undefined value that GCC warns of.)
-        for (int32_t s = 0; s < Sets; ++s) {
+#pragma GCC unroll 4
+        for (int32_t p = 0; p < P; ++p) {
+            for (int32_t s = 0; s < Sets; ++s) {
 #pragma GCC unroll 20
-            for (int32_t k = 0; k < K; ++k) {
-                acc[s][k] = _mm512_maskz_alignr_epi64(0xFF, k + 1 < K ? acc[s][k + 1] : zero, acc[s][k], 1);
+                for (int32_t k = 0; k < K; ++k) {
+                    acc[p][s][k] =
+                        _mm512_maskz_alignr_epi64(0xFF, k + 1 < K ? acc[p][s][k + 1] : zero, acc[p][s][k], 1);
+                }
             }
         }
+#pragma GCC unroll 4
+        for (int32_t p = 0; p < P; ++p) {
+            __m512i* x = acc[p][0];
+            __m512i* z = acc[p][Sets - 1];
 #pragma GCC unroll 20
-        for (int32_t k = 0; k < K; ++k) {
-            x[k] = _mm512_madd52hi_epu64(x[k], _mm512_loadu_si512(a + 8 * k), vb);
-            z[k] = _mm512_madd52hi_epu64(z[k], _mm512_loadu_si512(n + 8 * k), vy);
+            for (int32_t k = 0; k < K; ++k) {
+                x[k] = _mm512_madd52hi_epu64(x[k], _mm512_loadu_si512(ops[p].a + 8 * k), vb[p]);
+                z[k] = _mm512_madd52hi_epu64(z[k], _mm512_loadu_si512(ops[p].n + 8 * k), vy[p]);
+            }
+            // Lane 0, column i + 1, is in low already.
+            for (int32_t s = 0; s < Sets; ++s) acc[p][s][0] = _mm512_mask_mov_epi64(acc[p][s][0], 1, zero);
         }
-        // Lane 0, column i + 1, is in low already.
-        for (int32_t s = 0; s < Sets; ++s) acc[s][0] = _mm512_mask_mov_epi64(acc[s][0], 1, zero);
     }
     // A lane gains less than 2^54 a round, so it stays below 2^62: carry the lanes into 52-bit limbs.
-    uint64_t sum[8 * K];
-    for (int32_t k = 0; k < K; ++k) {
-        if constexpr (Sets == 2) x[k] = _mm512_add_epi64(x[k], z[k]);
-        _mm512_storeu_si512(sum + 8 * k, x[k]);
-    }
-    sum[0] = low;
-    uint64_t carry = 0;
-    for (int32_t j = 0; j < 8 * K; ++j) {
-        const uint64_t v = sum[j] + carry;
-        r[j] = v & Mask;
-        carry = v >> 52;
+#pragma GCC unroll 4
+    for (int32_t p = 0; p < P; ++p) {
+        uint64_t sum[8 * K];
+        for (int32_t k = 0; k < K; ++k) {
+            __m512i v = acc[p][0][k];
+            if constexpr (Sets == 2) v = _mm512_add_epi64(v, acc[p][1][k]);
+            _mm512_storeu_si512(sum + 8 * k, v);
+        }
+        sum[0] = low[p];
+        uint64_t carry = 0;
+        for (int32_t j = 0; j < 8 * K; ++j) {
+            const uint64_t v = sum[j] + carry;
+            ops[p].r[j] = v & Mask;
+            carry = v >> 52;
+        }
     }
 }
 
-// product52 for every vector count from MinVectors on, indexed by count - MinVectors.
+template <int32_t K>
+void product52(const uint64_t* a, const uint64_t* b, const uint64_t* n, uint64_t k0, int32_t m, uint64_t* r) {
+    products52<K, 1>({{a, b, n, k0, r}}, m);
+}
+
+template <int32_t K>
+void product52_pair(const TProduct52 (&ops)[2], int32_t m) {
+    products52<K, 2>(ops, m);
+}
+
+// product52 for every vector count from MinVectors on, indexed by count - MinVectors; the same for
+// product52_pair up to MaxPairVectors.
 template <int32_t... I>
 constexpr std::array<TVectorMontgomery::Product, sizeof...(I)> product_table(std::integer_sequence<int32_t, I...>) {
     return {product52<I + TVectorMontgomery::MinVectors>...};
 }
+template <int32_t... I>
+constexpr std::array<void (*)(const TProduct52 (&)[2], int32_t), sizeof...(I)> pair_table(
+    std::integer_sequence<int32_t, I...>) {
+    return {product52_pair<I + TVectorMontgomery::MinVectors>...};
+}
 
 constexpr auto Products = product_table(
     std::make_integer_sequence<int32_t, TVectorMontgomery::MaxVectors - TVectorMontgomery::MinVectors + 1>());
+constexpr auto PairProducts = pair_table(
+    std::make_integer_sequence<int32_t, TVectorMontgomery::MaxPairVectors - TVectorMontgomery::MinVectors + 1>());
 
 #endif
 
@@ -152,6 +205,21 @@ TVectorMontgomery::TVectorMontgomery(const TGiantInt* d, TGiantTemps& pool, TDiv
 
 void TVectorMontgomery::multiply(const uint64_t* a, const uint64_t* b, uint64_t*& r) {
     FProduct(a, b, FModulus, FInverse, FLimbs, r);
+}
+
+bool TVectorMontgomery::pairs(const TVectorMontgomery& x, const TVectorMontgomery& y) {
+    return x.FLimbs == y.FLimbs && x.FVectors <= MaxPairVectors;
+}
+
+void TVectorMontgomery::multiply_pair(TVectorMontgomery& x, const uint64_t* ax, const uint64_t* bx, uint64_t* rx,
+                                      TVectorMontgomery& y, const uint64_t* ay, const uint64_t* by, uint64_t* ry) {
+#if defined(__x86_64__)
+    PairProducts[x.FVectors - MinVectors]({{ax, bx, x.FModulus, x.FInverse, rx}, {ay, by, y.FModulus, y.FInverse, ry}},
+                                          x.FLimbs);
+#else
+    x.multiply(ax, bx, rx);
+    y.multiply(ay, by, ry);
+#endif
 }
 
 void TVectorMontgomery::copy(const uint64_t* a, uint64_t*& r) { std::copy(a, a + limb_count(), r); }

@@ -37,8 +37,18 @@ public:
     // g := a / R mod N, in normal form with a clean tail.
     void from_montgomery(const uint64_t* a, TGiantInt* g);
 
+    // Whether x and y can take their products two at a time by multiply_pair: the same limb
+    // count, and few enough vectors for both products' sums to stay in the registers.
+    static bool pairs(const TVectorMontgomery& x, const TVectorMontgomery& y);
+    // rx := ax * bx / R mod Nx by x and ry := ay * by / R mod Ny by y, side by side, for x and y
+    // that pairs(): one product's chain of scalar steps leaves room for the other's. rx may be ax
+    // or bx and ry ay or by; nothing of one product may be anything of the other.
+    static void multiply_pair(TVectorMontgomery& x, const uint64_t* ax, const uint64_t* bx, uint64_t* rx,
+                              TVectorMontgomery& y, const uint64_t* ay, const uint64_t* by, uint64_t* ry);
+
     static constexpr int32_t MinVectors = 3;
     static constexpr int32_t MaxVectors = 20;
+    static constexpr int32_t MaxPairVectors = 6;
     using Product = void (*)(const uint64_t* a, const uint64_t* b, const uint64_t* n, uint64_t inverse,
                              int32_t limbs, uint64_t* r);
 

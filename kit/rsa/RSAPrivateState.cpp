@@ -68,9 +68,9 @@ void TRSAKeyHalves::Power(GiantInt X, GiantInt p, GiantInt q, const std::functio
     TGiantTemps temps;
     GiantInt half = temps.Take(), low = temps.Take();
     gtog(X, half);
-    FModulusP.Power(half, FExponentP.get(), p);  // x^d mod p
+    // x^d mod p into half and x^d mod q into X, side by side where the processor can.
+    giant::TPreparedModulus::PowerPair(FModulusP, half, FExponentP.get(), p, FModulusQ, X, FExponentQ.get(), q);
     if (FaultHook) FaultHook(half);
-    FModulusQ.Power(X, FExponentQ.get(), q);  // x^d mod q
     // Garner's recombination: x^d = m_q + q * ((m_p - m_q) * q^-1 mod p), which lies below pq.
     gtog(X, low);
     FModulusP.Reduce(low, p);
