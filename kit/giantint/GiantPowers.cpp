@@ -1,5 +1,5 @@
 // Modular exponentiation by sliding windows, over Montgomery products for odd moduli and the cached
-// reciprocal otherwise, and integer powers.
+// reciprocal otherwise; two at once by fixed windows over paired vector products; integer powers.
 #include <algorithm>
 #include <utility>
 
@@ -145,7 +145,8 @@ constexpr int32_t PairWindow = 5;
 // The PairWindow bits of the exponent's magnitude from bit PairWindow * w on.
 uint32_t pair_window(GiantInt n, int32_t w) {
     uint32_t value = 0;
-    for (int32_t j = PairWindow - 1; j >= 0; --j) value = (value << 1) | (bitval(n, PairWindow * w + j) != 0 ? 1u : 0u);
+    for (int32_t j = PairWindow - 1; j >= 0; --j)
+        value = (value << 1) | (bitval(n, PairWindow * w + j) != 0 ? 1u : 0u);
     return value;
 }
 
@@ -161,7 +162,8 @@ void power_pair_by_limbs(TVectorMontgomery& px, GiantInt x, GiantInt n, TVectorM
     py.to_montgomery(one, ty[0]);
     px.to_montgomery(x, tx[1]);
     py.to_montgomery(y, ty[1]);
-    for (int32_t i = 2; i < Entries; ++i) TVectorMontgomery::multiply_pair(px, tx[i - 1], tx[1], tx[i], py, ty[i - 1], ty[1], ty[i]);
+    for (int32_t i = 2; i < Entries; ++i)
+        TVectorMontgomery::multiply_pair(px, tx[i - 1], tx[1], tx[i], py, ty[i - 1], ty[1], ty[i]);
     const int32_t windows = (std::max(bitlen(n), bitlen(k)) + PairWindow - 1) / PairWindow;
     uint64_t* rx = accx;
     uint64_t* ry = accy;
@@ -183,19 +185,15 @@ void power_modulo_pair(GiantInt x, GiantInt n, TDivisorCache& cx, GiantInt y, Gi
     const GiantInt dx = &cx.divisor, dy = &cy.divisor;
     const bool vectors = isodd(dx) && isodd(dy) && TVectorMontgomery::suits(bitlen(dx)) &&
                          TVectorMontgomery::suits(bitlen(dy));
-    // Exponents of 0, and exponents that are their own bases, keep the single path's handling.
-    if (!vectors || iszero(n) || iszero(k) || n == x || k == y || n == y || k == x) {
+    const auto apart = [&] {
         power_modulo(x, n, cx);
         power_modulo(y, k, cy);
-        return;
-    }
+    };
+    // Exponents of 0, and exponents that are their own bases, keep the single path's handling.
+    if (!vectors || iszero(n) || iszero(k) || n == x || k == y || n == y || k == x) return apart();
     TGiantTemps pool;
     TVectorMontgomery px(dx, pool, cx), py(dy, pool, cy);
-    if (!TVectorMontgomery::pairs(px, py)) {
-        power_modulo(x, n, cx);
-        power_modulo(y, k, cy);
-        return;
-    }
+    if (!TVectorMontgomery::pairs(px, py)) return apart();
     reduce_modulo(x, cx);
     reduce_modulo(y, cy);
     power_pair_by_limbs(px, x, n, py, y, k, pool);
