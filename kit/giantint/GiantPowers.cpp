@@ -183,8 +183,8 @@ namespace giant {
 
 void power_modulo_pair(GiantInt x, GiantInt n, TDivisorCache& cx, GiantInt y, GiantInt k, TDivisorCache& cy) {
     const GiantInt dx = &cx.divisor, dy = &cy.divisor;
-    const bool vectors = isodd(dx) && isodd(dy) && TVectorMontgomery::suits(bitlen(dx)) &&
-                         TVectorMontgomery::suits(bitlen(dy));
+    const bool vectors = isodd(dx) && isodd(dy) && TVectorMontgomery::suits_pair(bitlen(dx)) &&
+                         TVectorMontgomery::suits_pair(bitlen(dy));
     const auto apart = [&] {
         power_modulo(x, n, cx);
         power_modulo(y, k, cy);

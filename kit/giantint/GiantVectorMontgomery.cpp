@@ -164,18 +164,18 @@ void product52_pair(const TProduct52 (&ops)[2], int32_t m) {
 // product52_pair up to MaxPairVectors.
 template <int32_t... I>
 constexpr std::array<TVectorMontgomery::Product, sizeof...(I)> product_table(std::integer_sequence<int32_t, I...>) {
-    return {product52<I + TVectorMontgomery::MinVectors>...};
+    return {product52<I + TVectorMontgomery::MinPairVectors>...};
 }
 template <int32_t... I>
 constexpr std::array<void (*)(const TProduct52 (&)[2], int32_t), sizeof...(I)> pair_table(
     std::integer_sequence<int32_t, I...>) {
-    return {product52_pair<I + TVectorMontgomery::MinVectors>...};
+    return {product52_pair<I + TVectorMontgomery::MinPairVectors>...};
 }
 
 constexpr auto Products = product_table(
-    std::make_integer_sequence<int32_t, TVectorMontgomery::MaxVectors - TVectorMontgomery::MinVectors + 1>());
+    std::make_integer_sequence<int32_t, TVectorMontgomery::MaxVectors - TVectorMontgomery::MinPairVectors + 1>());
 constexpr auto PairProducts = pair_table(
-    std::make_integer_sequence<int32_t, TVectorMontgomery::MaxPairVectors - TVectorMontgomery::MinVectors + 1>());
+    std::make_integer_sequence<int32_t, TVectorMontgomery::MaxPairVectors - TVectorMontgomery::MinPairVectors + 1>());
 
 #endif
 
@@ -196,7 +196,7 @@ bool TVectorMontgomery::suits(int32_t bits) {
 TVectorMontgomery::TVectorMontgomery(const TGiantInt* d, TGiantTemps& pool, TDivisorCache& cache)
     : FLimbs(limbs_for(bit_length(d))), FVectors(vectors_for(bit_length(d))), FInverse(0), FProduct(nullptr) {
 #if defined(__x86_64__)
-    FProduct = Products[FVectors - MinVectors];
+    FProduct = Products[FVectors - MinPairVectors];
 #endif
     giant_to_limbs52(d, FModulus, limb_count());
     FInverse = negated_inverse(FModulus[0]) & Mask;
@@ -207,6 +207,16 @@ void TVectorMontgomery::multiply(const uint64_t* a, const uint64_t* b, uint64_t*
     FProduct(a, b, FModulus, FInverse, FLimbs, r);
 }
 
+bool TVectorMontgomery::suits_pair(int32_t bits) {
+#if defined(__x86_64__)
+    static const bool hasIfma = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512ifma");
+    return hasIfma && vectors_for(bits) >= MinPairVectors && vectors_for(bits) <= MaxPairVectors;
+#else
+    (void)bits;
+    return false;
+#endif
+}
+
 bool TVectorMontgomery::pairs(const TVectorMontgomery& x, const TVectorMontgomery& y) {
     return x.FLimbs == y.FLimbs && x.FVectors <= MaxPairVectors;
 }
@@ -214,7 +224,7 @@ bool TVectorMontgomery::pairs(const TVectorMontgomery& x, const TVectorMontgomer
 void TVectorMontgomery::multiply_pair(TVectorMontgomery& x, const uint64_t* ax, const uint64_t* bx, uint64_t* rx,
                                       TVectorMontgomery& y, const uint64_t* ay, const uint64_t* by, uint64_t* ry) {
 #if defined(__x86_64__)
-    PairProducts[x.FVectors - MinVectors]({{ax, bx, x.FModulus, x.FInverse, rx}, {ay, by, y.FModulus, y.FInverse, ry}},
+    PairProducts[x.FVectors - MinPairVectors]({{ax, bx, x.FModulus, x.FInverse, rx}, {ay, by, y.FModulus, y.FInverse, ry}},
                                           x.FLimbs);
 #else
     x.multiply(ax, bx, rx);

@@ -165,7 +165,7 @@ TEST(GiantPreparedModulus, AgreesWithGmpAndLeavesTheThreadCache) {
 }
 
 // Two powers by two prepared moduli side by side, against GMP: pairs of odd moduli of one vector
-// size (the halves of RSA keys of 2048 to 4800 bits, sizes one bit apart), and pairs that go one
+// size (the halves of RSA keys of 1024 to 4800 bits, sizes one bit apart), and pairs that go one
 // after the other (sizes of different limb counts, more vectors than a pair holds, an even modulus or
 // one too small for the vectors, an exponent 0); exponents of 1 bit to the modulus's length;
 // bases below, at and above the modulus.
@@ -177,7 +177,7 @@ TEST(GiantPreparedModulus, PairsOfPowersAgreeWithGmp) {
     };
     const Sizes sizes[] = {{768, 768, false},   {1023, 1024, false}, {1024, 1024, false}, {1536, 1536, false},
                            {2048, 2047, false}, {2400, 2400, false}, {900, 1000, false},  {2700, 2700, false},
-                           {1024, 1024, true},  {512, 512, false}};
+                           {1024, 1024, true},  {512, 512, false}, {400, 400, false}};
     for (const Sizes& size : sizes) {
         Mpz mx, my;
         mpz_urandomb(mx.get(), random.state(), size.x);
