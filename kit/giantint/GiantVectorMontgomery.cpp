@@ -179,19 +179,25 @@ constexpr auto PairProducts = pair_table(
 
 #endif
 
-}  // namespace
-
-bool TVectorMontgomery::suits(int32_t bits) {
+// Whether this processor has the vector multiply-add and a modulus of bits bits takes low to high
+// vectors.
+bool vectors_between(int32_t bits, int32_t low, int32_t high) {
 #if defined(__x86_64__)
-    // Below three vectors (831 bits) the 64-bit products win, too few lanes being busy; above
-    // twenty (8318 bits) the accumulators outgrow the vector registers.
     static const bool hasIfma = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512ifma");
-    return hasIfma && vectors_for(bits) >= MinVectors && vectors_for(bits) <= MaxVectors;
+    return hasIfma && vectors_for(bits) >= low && vectors_for(bits) <= high;
 #else
-    (void)bits;
+    (void)bits, (void)low, (void)high;
     return false;
 #endif
 }
+
+}  // namespace
+
+// Below three vectors (831 bits) the 64-bit products win, too few lanes being busy; above twenty
+// (8318 bits) the accumulators outgrow the vector registers.
+bool TVectorMontgomery::suits(int32_t bits) { return vectors_between(bits, MinVectors, MaxVectors); }
+
+bool TVectorMontgomery::suits_pair(int32_t bits) { return vectors_between(bits, MinPairVectors, MaxPairVectors); }
 
 TVectorMontgomery::TVectorMontgomery(const TGiantInt* d, TGiantTemps& pool, TDivisorCache& cache)
     : FLimbs(limbs_for(bit_length(d))), FVectors(vectors_for(bit_length(d))), FInverse(0), FProduct(nullptr) {
@@ -205,16 +211,6 @@ TVectorMontgomery::TVectorMontgomery(const TGiantInt* d, TGiantTemps& pool, TDiv
 
 void TVectorMontgomery::multiply(const uint64_t* a, const uint64_t* b, uint64_t*& r) {
     FProduct(a, b, FModulus, FInverse, FLimbs, r);
-}
-
-bool TVectorMontgomery::suits_pair(int32_t bits) {
-#if defined(__x86_64__)
-    static const bool hasIfma = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512ifma");
-    return hasIfma && vectors_for(bits) >= MinPairVectors && vectors_for(bits) <= MaxPairVectors;
-#else
-    (void)bits;
-    return false;
-#endif
 }
 
 bool TVectorMontgomery::pairs(const TVectorMontgomery& x, const TVectorMontgomery& y) {
