@@ -33,6 +33,14 @@ KX_IDEA_VECTOR_PIECE __m512i Lanes(Index index) {
     return _mm512_load_si512(order);
 }
 
+// The low halves of two registers side by side (lanes 0-15 of each), and their high halves.
+KX_IDEA_VECTOR_PIECE __m512i FirstHalves() {
+    return Lanes([](int l) { return l < 16 ? l : 16 + l; });
+}
+KX_IDEA_VECTOR_PIECE __m512i SecondHalves() {
+    return Lanes([](int l) { return l < 16 ? 16 + l : 32 + l; });
+}
+
 // The block's words are big-endian: each 16-bit lane's bytes swap on the way in and out.
 KX_IDEA_VECTOR_PIECE __m512i SwapBytes(__m512i x) {
     return _mm512_or_si512(_mm512_slli_epi16(x, 8), _mm512_srli_epi16(x, 8));
@@ -44,8 +52,7 @@ KX_IDEA_VECTOR_PIECE __m512i SwapBytes(__m512i x) {
 KX_IDEA_VECTOR_PIECE TWords Load(const uint8_t* in) {
     const __m512i pairLow = Lanes([](int l) { return 4 * (l % 16) + l / 16; });
     const __m512i pairHigh = Lanes([](int l) { return 4 * (l % 16) + 2 + l / 16; });
-    const __m512i first = Lanes([](int l) { return l < 16 ? l : 16 + l; });
-    const __m512i second = Lanes([](int l) { return l < 16 ? 16 + l : 32 + l; });
+    const __m512i first = FirstHalves(), second = SecondHalves();
     __m512i r[4];
     for (int i = 0; i < 4; ++i) r[i] = SwapBytes(_mm512_loadu_si512(in + 64 * i));
     const __m512i w01a = _mm512_permutex2var_epi16(r[0], pairLow, r[1]);
@@ -58,8 +65,7 @@ KX_IDEA_VECTOR_PIECE TWords Load(const uint8_t* in) {
 
 // The inverse of Load.
 KX_IDEA_VECTOR_PIECE void Store(uint8_t* out, const TWords& w) {
-    const __m512i first = Lanes([](int l) { return l < 16 ? l : 16 + l; });
-    const __m512i second = Lanes([](int l) { return l < 16 ? 16 + l : 32 + l; });
+    const __m512i first = FirstHalves(), second = SecondHalves();
     // Block b of sixteen, word i: from lane 16(i%2) + b of the pair of words 0 and 1 or 2 and 3.
     const __m512i blocksLow = Lanes([](int l) { return (l % 4 < 2 ? 0 : 32) + 16 * (l % 2) + l / 4; });
     const __m512i blocksHigh = Lanes([](int l) { return (l % 4 < 2 ? 0 : 32) + 16 * (l % 2) + 8 + l / 4; });

@@ -32,7 +32,7 @@ void RC5BlockEncrypt(const void* ExtKey, void* Block);
 void RC5BlockDecrypt(const void* ExtKey, void* Block);
 
 // ECB over BlockCount whole blocks from In to Out, which is In itself or a buffer that does not
-// overlap it: the block functions above on each block in turn.
+// overlap it: the same as the block functions above on each block, four blocks side by side.
 void RC5ECBEncrypt(const void* ExtKey, const void* In, void* Out, uint32_t BlockCount);
 void RC5ECBDecrypt(const void* ExtKey, const void* In, void* Out, uint32_t BlockCount);
 

@@ -183,8 +183,7 @@ namespace giant {
 
 void power_modulo_pair(GiantInt x, GiantInt n, TDivisorCache& cx, GiantInt y, GiantInt k, TDivisorCache& cy) {
     const GiantInt dx = &cx.divisor, dy = &cy.divisor;
-    const bool vectors = isodd(dx) && isodd(dy) && TVectorMontgomery::suits_pair(bitlen(dx)) &&
-                         TVectorMontgomery::suits_pair(bitlen(dy));
+    const bool vectors = isodd(dx) && isodd(dy) && TVectorMontgomery::suits_pair(bitlen(dx), bitlen(dy));
     const auto apart = [&] {
         power_modulo(x, n, cx);
         power_modulo(y, k, cy);
@@ -193,7 +192,6 @@ void power_modulo_pair(GiantInt x, GiantInt n, TDivisorCache& cx, GiantInt y, Gi
     if (!vectors || iszero(n) || iszero(k) || n == x || k == y || n == y || k == x) return apart();
     TGiantTemps pool;
     TVectorMontgomery px(dx, pool, cx), py(dy, pool, cy);
-    if (!TVectorMontgomery::pairs(px, py)) return apart();
     reduce_modulo(x, cx);
     reduce_modulo(y, cy);
     power_pair_by_limbs(px, x, n, py, y, k, pool);

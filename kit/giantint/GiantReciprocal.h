@@ -63,8 +63,8 @@ public:
     TPreparedModulus(const TPreparedModulus&) = delete;
     TPreparedModulus& operator=(const TPreparedModulus&) = delete;
     void Reset();
-    // x := x^n mod m, x := x * y mod m (for 0 <= y < m) and x := x mod m. m (> 0) must be the same
-    // giant value on every call between two Resets: it is read on the first only.
+    // x := x^n mod m, x := x * y mod m (for 0 <= y < m) and x := x mod m, for m > 0. Each call
+    // compares m with the modulus prepared, and prepares again for another one.
     void Power(GiantInt x, GiantInt n, GiantInt m);
     // x := x^n mod m by a and y := y^k mod l by b, as power_modulo_pair.
     static void PowerPair(TPreparedModulus& a, GiantInt x, GiantInt n, GiantInt m, TPreparedModulus& b, GiantInt y,

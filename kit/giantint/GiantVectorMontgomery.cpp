@@ -197,7 +197,9 @@ bool vectors_between(int32_t bits, int32_t low, int32_t high) {
 // (8318 bits) the accumulators outgrow the vector registers.
 bool TVectorMontgomery::suits(int32_t bits) { return vectors_between(bits, MinVectors, MaxVectors); }
 
-bool TVectorMontgomery::suits_pair(int32_t bits) { return vectors_between(bits, MinPairVectors, MaxPairVectors); }
+bool TVectorMontgomery::suits_pair(int32_t bitsX, int32_t bitsY) {
+    return limbs_for(bitsX) == limbs_for(bitsY) && vectors_between(bitsX, MinPairVectors, MaxPairVectors);
+}
 
 TVectorMontgomery::TVectorMontgomery(const TGiantInt* d, TGiantTemps& pool, TDivisorCache& cache)
     : FLimbs(limbs_for(bit_length(d))), FVectors(vectors_for(bit_length(d))), FInverse(0), FProduct(nullptr) {
@@ -211,10 +213,6 @@ TVectorMontgomery::TVectorMontgomery(const TGiantInt* d, TGiantTemps& pool, TDiv
 
 void TVectorMontgomery::multiply(const uint64_t* a, const uint64_t* b, uint64_t*& r) {
     FProduct(a, b, FModulus, FInverse, FLimbs, r);
-}
-
-bool TVectorMontgomery::pairs(const TVectorMontgomery& x, const TVectorMontgomery& y) {
-    return x.FLimbs == y.FLimbs && x.FVectors <= MaxPairVectors;
 }
 
 void TVectorMontgomery::multiply_pair(TVectorMontgomery& x, const uint64_t* ax, const uint64_t* bx, uint64_t* rx,

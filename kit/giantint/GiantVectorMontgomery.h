@@ -1,8 +1,9 @@
 // Montgomery multiplication on the processor's 52-bit vector multiply-add (AVX-512 IFMA), for odd
-// moduli of 831 to 8318 bits, and two products at once for pairs of moduli from 415 bits: eight limbs of 52 bits per vector, held in 64-bit lanes, in
-// Montgomery form a*R mod N with R = 2^(52m). Values stay below 2N between products (m is chosen
-// so that 4N < R), which spares every product its final subtraction; from_montgomery brings the
-// result under N. Same interface as TMontgomeryProducts, so that either drives the exponentiation.
+// moduli of 831 to 8318 bits, and two products at once for pairs of moduli from 415 bits: eight
+// limbs of 52 bits per vector, held in 64-bit lanes, in Montgomery form a*R mod N with R = 2^(52m).
+// Values stay below 2N between products (m is chosen so that 4N < R), which spares every product
+// its final subtraction; from_montgomery brings the result under N. Same interface as
+// TMontgomeryProducts, so that either drives the exponentiation.
 #pragma once
 
 #include <cstdint>
@@ -20,7 +21,7 @@ public:
     // range where these products beat the 64-bit ones.
     static bool suits(int32_t bits);
 
-    // N := d, an odd giant for which suits(bitlen(d)) or suits_pair(bitlen(d)) holds. cache must hold d, as for
+    // N := d, an odd giant for which suits(bitlen(d)) or suits_pair holds. cache must hold d, as for
     // TMontgomeryProducts. Values take limb_count() limbs (at most 80).
     TVectorMontgomery(const TGiantInt* d, TGiantTemps& pool, TDivisorCache& cache = divisor_cache());
 
@@ -37,11 +38,13 @@ public:
     // g := a / R mod N, in normal form with a clean tail.
     void from_montgomery(const uint64_t* a, TGiantInt* g);
 
-    // Whether x and y can take their products two at a time by multiply_pair: the same limb
-    // count, and few enough vectors for both products' sums to stay in the registers.
-    static bool pairs(const TVectorMontgomery& x, const TVectorMontgomery& y);
-    // rx := ax * bx / R mod Nx by x and ry := ay * by / R mod Ny by y, side by side, for x and y
-    // that pairs(): one product's chain of scalar steps leaves room for the other's. rx may be ax
+    // Whether this processor has the vector multiply-add and moduli of bitsX and bitsY bits can
+    // take their products two at a time by multiply_pair: the same limb count, in the range where
+    // paired products beat two 64-bit ones (415 to 2494 bits: two products fill the vectors that
+    // one of these sizes leaves idle, up to the registers both sums fit in).
+    static bool suits_pair(int32_t bitsX, int32_t bitsY);
+    // rx := ax * bx / R mod Nx by x and ry := ay * by / R mod Ny by y, side by side, for moduli
+    // that suits_pair: one product's chain of scalar steps leaves room for the other's. rx may be ax
     // or bx and ry ay or by; nothing of one product may be anything of the other.
     static void multiply_pair(TVectorMontgomery& x, const uint64_t* ax, const uint64_t* bx, uint64_t* rx,
                               TVectorMontgomery& y, const uint64_t* ay, const uint64_t* by, uint64_t* ry);
@@ -50,10 +53,6 @@ public:
     static constexpr int32_t MaxVectors = 20;
     static constexpr int32_t MinPairVectors = 2;
     static constexpr int32_t MaxPairVectors = 6;
-    // Whether this processor has the vector multiply-add and a modulus of bits bits lies in the
-    // range where paired products beat two 64-bit ones (415 to 2494 bits: two products fill the
-    // vectors that one of these sizes leaves idle, up to the registers both sums fit in).
-    static bool suits_pair(int32_t bits);
     using Product = void (*)(const uint64_t* a, const uint64_t* b, const uint64_t* n, uint64_t inverse,
                              int32_t limbs, uint64_t* r);
 
