@@ -6,7 +6,9 @@
 
 #include <algorithm>
 
+#include "ConstantTime.h"
 #include "GiantReciprocal.h"
+#include "GiantSecret.h"
 #include "KXGtMath.h"
 
 namespace kx::giant {
@@ -41,26 +43,6 @@ struct TAccumulator {
         return out;
     }
 };
-
-// r[0..n) -= a[0..n); returns the borrow out.
-inline uint64_t sub_limbs(uint64_t* r, const uint64_t* a, int32_t n) {
-    uint64_t borrow = 0;
-    for (int32_t k = 0; k < n; ++k) {
-        const u128 d = static_cast<u128>(r[k]) - a[k] - borrow;
-        r[k] = static_cast<uint64_t>(d);
-        borrow = static_cast<uint64_t>(d >> 64) & 1u;
-    }
-    return borrow;
-}
-
-void giant_to_limbs(const TGiantInt* g, uint64_t* r, int32_t m) {
-    const int32_t l = used(g);
-    for (int32_t i = 0; i < m; ++i) {
-        const uint64_t low = 2 * i < l ? g->digits[2 * i] : 0;
-        const uint64_t high = 2 * i + 1 < l ? g->digits[2 * i + 1] : 0;
-        r[i] = low | (high << 32);
-    }
-}
 
 // Column i of a * b, i.e. the sum of a[j] * b[i-j] over first <= j <= last. With the limb count
 // known (FixedLimbs != 0) the loop unrolls completely; otherwise it runs over two pointers, which
@@ -120,10 +102,16 @@ const TGiantInt* montgomery_square(int32_t rBits, TGiantTemps& pool, TDivisorCac
 }
 
 TMontgomeryProducts::TMontgomeryProducts(const TGiantInt* d, TGiantTemps& pool, TDivisorCache& cache)
-    : FLimbs((used(d) + 1) / 2), FInverse(0) {
-    giant_to_limbs(d, FModulus, FLimbs);
+    : FLimbs(secret::limbs_for_digits(used(d))), FInverse(0) {
+    secret::from_giant(d, FModulus, FLimbs);
     FInverse = negated_inverse(FModulus[0]);
-    giant_to_limbs(montgomery_square(64 * FLimbs, pool, cache), FRSquared, FLimbs);
+    secret::from_giant(montgomery_square(64 * FLimbs, pool, cache), FRSquared, FLimbs);
+}
+
+TMontgomeryProducts::TMontgomeryProducts(const uint64_t* modulus, int32_t limbs) : FLimbs(limbs), FInverse(0) {
+    std::copy(modulus, modulus + limbs, FModulus);
+    FInverse = negated_inverse(FModulus[0]);
+    secret::power_of_two(2 * 64 * FLimbs, FModulus, FLimbs, FRSquared);
 }
 
 template <bool Squaring, int32_t FixedLimbs>
@@ -160,14 +148,12 @@ void TMontgomeryProducts::product(const uint64_t* a, const uint64_t* b, uint64_t
         r[i - m] = acc.shift();
     }
     r[m - 1] = acc.shift();
-    // The quotient lies below 2N: one subtraction brings it under N.
-    bool subtract = acc.shift() != 0;
-    if (!subtract) {
-        int32_t k = m - 1;
-        while (k > 0 && r[k] == n[k]) --k;
-        subtract = r[k] >= n[k];
-    }
-    if (subtract) sub_limbs(r, n, m);
+    // The quotient lies below 2N: one subtraction brings it under N. It is always worked out and
+    // kept by a mask, as whether it is needed tells about the operands (the "extra reduction").
+    const uint64_t carry = acc.shift();
+    uint64_t less[MontgomeryMaxLimbs];
+    const uint64_t borrow = secret::sub(less, r, n, m);
+    ct::copy_if(ct::mask_nonzero(carry) | ct::mask_zero(borrow), r, less, m);
 }
 
 template <bool Squaring>
@@ -197,23 +183,44 @@ void TMontgomeryProducts::copy(const uint64_t* a, uint64_t*& r) {
     std::copy(a, a + FLimbs, r);
 }
 
+void TMontgomeryProducts::multiply_pair(TMontgomeryProducts& x, const uint64_t* ax, const uint64_t* bx, uint64_t* rx,
+                                        TMontgomeryProducts& y, const uint64_t* ay, const uint64_t* by,
+                                        uint64_t* ry) {
+    x.dispatch<false>(ax, bx, rx);
+    y.dispatch<false>(ay, by, ry);
+}
+
 void TMontgomeryProducts::to_montgomery(const TGiantInt* g, uint64_t* r) {
     uint64_t value[MontgomeryMaxLimbs];
-    giant_to_limbs(g, value, FLimbs);
+    secret::from_giant(g, value, FLimbs);
     dispatch<false>(value, FRSquared, r);
 }
 
 void TMontgomeryProducts::from_montgomery(const uint64_t* a, TGiantInt* g) {
-    const int32_t m = FLimbs;
-    uint64_t one[MontgomeryMaxLimbs] = {1};
     uint64_t value[MontgomeryMaxLimbs];
-    dispatch<false>(a, one, value);
-    const int32_t old = used(g);
-    for (int32_t i = 0; i < m; ++i) {
-        g->digits[2 * i] = static_cast<uint32_t>(value[i]);
-        g->digits[2 * i + 1] = static_cast<uint32_t>(value[i] >> 32);
+    from_montgomery(a, value, FLimbs);
+    secret::to_giant(value, FLimbs, g);
+}
+
+void TMontgomeryProducts::to_montgomery(const uint64_t* x, int32_t limbs, uint64_t* r) {
+    // Horner's rule over chunks of m limbs, most significant first: with r the form of the value so
+    // far, the form of value * R + chunk is r * R^2 / R + chunk * R^2 / R. A chunk below R times
+    // R^2 mod N lies below R N, so each product comes out reduced.
+    const int32_t m = FLimbs;
+    uint64_t chunk[MontgomeryMaxLimbs], term[MontgomeryMaxLimbs];
+    std::fill(r, r + m, 0);
+    for (int32_t top = ((limbs + m - 1) / m) * m; top > 0; top -= m) {
+        for (int32_t i = 0; i < m; ++i) chunk[i] = top - m + i < limbs ? x[top - m + i] : 0;
+        if (top < limbs) dispatch<false>(r, FRSquared, r);  // nothing to move up before the first chunk
+        dispatch<false>(chunk, FRSquared, term);
+        secret::add_modulo(r, r, term, FModulus, m);
     }
-    finish_magnitude(g, 2 * m, std::max(old, 2 * m), false);
+}
+
+void TMontgomeryProducts::from_montgomery(const uint64_t* a, uint64_t* x, int32_t limbs) {
+    uint64_t one[MontgomeryMaxLimbs] = {1};
+    dispatch<false>(a, one, x);
+    std::fill(x + FLimbs, x + limbs, 0);
 }
 
 }  // namespace kx::giant

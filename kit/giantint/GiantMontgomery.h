@@ -1,6 +1,7 @@
 // Montgomery multiplication over 64-bit limbs for odd moduli: the fast engine of modular
 // exponentiation. Values are held as m limbs, least significant first, each below the modulus N,
-// in Montgomery form a*R mod N with R = 2^(64m).
+// in Montgomery form a*R mod N with R = 2^(64m). No branch or address of a product depends on the
+// values (the final subtraction is masked), so the same products serve secret operands.
 #pragma once
 
 #include <cstdint>
@@ -28,17 +29,32 @@ public:
     // N := d, an odd giant above 1 of at most 2 * MontgomeryMaxLimbs digits. cache must hold d: the
     // conversion constants are reduced by it, with pool temporaries taken from pool.
     TMontgomeryProducts(const TGiantInt* d, TGiantTemps& pool, TDivisorCache& cache = divisor_cache());
+    // N := modulus[0..limbs), odd and above 1, a secret (a prime of a private key): R^2 mod N is made
+    // in constant time, without the divisor cache.
+    TMontgomeryProducts(const uint64_t* modulus, int32_t limbs);
+
+    int32_t limb_count() const { return FLimbs; }
+    const uint64_t* modulus() const { return FModulus; }
 
     // r := a * b / R mod N; r may be a or b.
     void multiply(const uint64_t* a, const uint64_t* b, uint64_t*& r);
     // r := r^2 / R mod N.
     void square(uint64_t*& r);
     void copy(const uint64_t* a, uint64_t*& r);
+    // rx := ax * bx / R mod Nx by x and ry := ay * by / R mod Ny by y, one after the other: the
+    // 64-bit counterpart of the vector products' pairs.
+    static void multiply_pair(TMontgomeryProducts& x, const uint64_t* ax, const uint64_t* bx, uint64_t* rx,
+                              TMontgomeryProducts& y, const uint64_t* ay, const uint64_t* by, uint64_t* ry);
 
     // r := g * R mod N for a giant 0 <= g < N.
     void to_montgomery(const TGiantInt* g, uint64_t* r);
     // g := a / R mod N, in normal form with a clean tail.
     void from_montgomery(const uint64_t* a, TGiantInt* g);
+
+    // The same on 64-bit limbs, in constant time: r := x * R mod N for any x[0..limbs); x[0..limbs)
+    // := a / R mod N, below N (limbs at least limb_count(), zero above it).
+    void to_montgomery(const uint64_t* x, int32_t limbs, uint64_t* r);
+    void from_montgomery(const uint64_t* a, uint64_t* x, int32_t limbs);
 
 private:
     // r := a * b / R mod N (a^2 / R mod N when squaring, b then unread); r may be a or b.

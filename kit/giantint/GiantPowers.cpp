@@ -1,11 +1,12 @@
 // Modular exponentiation by sliding windows, over Montgomery products for odd moduli and the cached
-// reciprocal otherwise; two at once by fixed windows over paired vector products; integer powers.
+// reciprocal otherwise, for public exponents; integer powers. Secret exponents: GiantSecretPowers.
 #include <algorithm>
 #include <utility>
 
 #include "GiantDigits.h"
 #include "GiantMontgomery.h"
 #include "GiantReciprocal.h"
+#include "GiantSecretPowers.h"
 #include "GiantVectorMontgomery.h"
 #include "KXGtMath.h"
 
@@ -105,19 +106,26 @@ void power_by_windows(Products& products, GiantInt n, int32_t bits, int32_t wind
     }
 }
 
-// x := base^n mod N by the Montgomery products of N, whose values are limb arrays.
+// x := x^n in Montgomery form by the products of N, whose values are limb arrays.
 template <class Products>
-void power_by_limbs(Products& products, GiantInt base, GiantInt n, int32_t bits, int32_t window, GiantInt x) {
+void power_limbs_by_windows(Products& products, uint64_t* x, GiantInt n, int32_t bits, int32_t window) {
     constexpr int32_t TableSize = 1 << (MaxWindow - 1);
     uint64_t table[TableSize][MontgomeryMaxLimbs];
     uint64_t squareLimbs[MontgomeryMaxLimbs];
-    uint64_t accLimbs[MontgomeryMaxLimbs];
     uint64_t* odd[TableSize];
     for (int32_t i = 0; i < TableSize; ++i) odd[i] = table[i];
-    uint64_t* acc = accLimbs;
-    products.to_montgomery(base, odd[0]);
+    uint64_t* acc = x;
+    products.copy(x, odd[0]);
     power_by_windows(products, n, bits, window, odd, squareLimbs, acc);
-    products.from_montgomery(acc, x);
+}
+
+// x := base^n mod N by the Montgomery products of N.
+template <class Products>
+void power_by_limbs(Products& products, GiantInt base, GiantInt n, int32_t bits, int32_t window, GiantInt x) {
+    uint64_t accLimbs[MontgomeryMaxLimbs];
+    products.to_montgomery(base, accLimbs);
+    power_limbs_by_windows(products, accLimbs, n, bits, window);
+    products.from_montgomery(accLimbs, x);
 }
 
 // Runs Work(products) over the Montgomery products of the cache's divisor D: on the vector
@@ -137,64 +145,13 @@ bool with_montgomery_products(TDivisorCache& cache, TGiantTemps& pool, Work&& wo
     return true;
 }
 
-// The windows of two exponentiations run side by side: fixed, so that both take the same products
-// whatever their exponents. Each window costs its squarings and one multiplication by a table
-// entry, the entry of 0 (1 in Montgomery form) included.
-constexpr int32_t PairWindow = 5;
-
-// The PairWindow bits of the exponent's magnitude from bit PairWindow * w on.
-uint32_t pair_window(GiantInt n, int32_t w) {
-    uint32_t value = 0;
-    for (int32_t j = PairWindow - 1; j >= 0; --j)
-        value = (value << 1) | (bitval(n, PairWindow * w + j) != 0 ? 1u : 0u);
-    return value;
-}
-
-// x := x^n mod Nx by px and y := y^k mod Ny by py, for x below Nx, y below Ny and products that pair.
-void power_pair_by_limbs(TVectorMontgomery& px, GiantInt x, GiantInt n, TVectorMontgomery& py, GiantInt y,
-                         GiantInt k, TGiantTemps& pool) {
-    constexpr int32_t Entries = 1 << PairWindow;
-    constexpr int32_t Limbs = 8 * TVectorMontgomery::MaxPairVectors;
-    uint64_t tx[Entries][Limbs], ty[Entries][Limbs], accx[Limbs], accy[Limbs];
-    GiantInt one = pool.Take();
-    utog(1, one);
-    px.to_montgomery(one, tx[0]);
-    py.to_montgomery(one, ty[0]);
-    px.to_montgomery(x, tx[1]);
-    py.to_montgomery(y, ty[1]);
-    for (int32_t i = 2; i < Entries; ++i)
-        TVectorMontgomery::multiply_pair(px, tx[i - 1], tx[1], tx[i], py, ty[i - 1], ty[1], ty[i]);
-    const int32_t windows = (std::max(bitlen(n), bitlen(k)) + PairWindow - 1) / PairWindow;
-    uint64_t* rx = accx;
-    uint64_t* ry = accy;
-    px.copy(tx[pair_window(n, windows - 1)], rx);
-    py.copy(ty[pair_window(k, windows - 1)], ry);
-    for (int32_t w = windows - 2; w >= 0; --w) {
-        for (int32_t s = 0; s < PairWindow; ++s) TVectorMontgomery::multiply_pair(px, rx, rx, rx, py, ry, ry, ry);
-        TVectorMontgomery::multiply_pair(px, rx, tx[pair_window(n, w)], rx, py, ry, ty[pair_window(k, w)], ry);
-    }
-    px.from_montgomery(rx, x);
-    py.from_montgomery(ry, y);
-}
-
 }  // namespace
 
 namespace giant {
 
-void power_modulo_pair(GiantInt x, GiantInt n, TDivisorCache& cx, GiantInt y, GiantInt k, TDivisorCache& cy) {
-    const GiantInt dx = &cx.divisor, dy = &cy.divisor;
-    const bool vectors = isodd(dx) && isodd(dy) && TVectorMontgomery::suits_pair(bitlen(dx), bitlen(dy));
-    const auto apart = [&] {
-        power_modulo(x, n, cx);
-        power_modulo(y, k, cy);
-    };
-    // Exponents of 0, and exponents that are their own bases, keep the single path's handling.
-    if (!vectors || iszero(n) || iszero(k) || n == x || k == y || n == y || k == x) return apart();
-    TGiantTemps pool;
-    TVectorMontgomery px(dx, pool, cx), py(dy, pool, cy);
-    reduce_modulo(x, cx);
-    reduce_modulo(y, cy);
-    power_pair_by_limbs(px, x, n, py, y, k, pool);
+void power_public(TMontgomeryProducts& products, uint64_t* x, GiantInt e) {
+    const int32_t bits = bitlen(e);
+    power_limbs_by_windows(products, x, e, bits, window_for(bits));
 }
 
 void power_modulo(GiantInt x, GiantInt n, TDivisorCache& cache) {

@@ -149,10 +149,6 @@ TDivisorCache& TPreparedModulus::Prepared(GiantInt m) {
 
 void TPreparedModulus::Power(GiantInt x, GiantInt n, GiantInt m) { power_modulo(x, n, Prepared(m)); }
 
-void TPreparedModulus::PowerPair(TPreparedModulus& a, GiantInt x, GiantInt n, GiantInt m, TPreparedModulus& b,
-                                 GiantInt y, GiantInt k, GiantInt l) {
-    power_modulo_pair(x, n, a.Prepared(m), y, k, b.Prepared(l));
-}
 
 void TPreparedModulus::Multiply(GiantInt x, GiantInt y, GiantInt m) { multiply_modulo(x, y, Prepared(m)); }
 

@@ -45,10 +45,6 @@ void reduce_modulo(GiantInt x, TDivisorCache& cache);
 
 // x := x^n mod D for the divisor D of cache, which keeps the Montgomery constant it works out.
 void power_modulo(GiantInt x, GiantInt n, TDivisorCache& cache);
-// x := x^n mod Dx and y := y^k mod Dy for the divisors of cx and cy, side by side where both are
-// odd and of one size that the vector products take two at a time (the halves of an RSA private
-// operation), one after the other otherwise. The four giants are distinct.
-void power_modulo_pair(GiantInt x, GiantInt n, TDivisorCache& cx, GiantInt y, GiantInt k, TDivisorCache& cy);
 // x := x * y mod D for any x and 0 <= y < D; y may be x.
 void multiply_modulo(GiantInt x, GiantInt y, TDivisorCache& cache);
 
@@ -66,9 +62,6 @@ public:
     // x := x^n mod m, x := x * y mod m (for 0 <= y < m) and x := x mod m, for m > 0. Each call
     // compares m with the modulus prepared, and prepares again for another one.
     void Power(GiantInt x, GiantInt n, GiantInt m);
-    // x := x^n mod m by a and y := y^k mod l by b, as power_modulo_pair.
-    static void PowerPair(TPreparedModulus& a, GiantInt x, GiantInt n, GiantInt m, TPreparedModulus& b, GiantInt y,
-                          GiantInt k, GiantInt l);
     void Multiply(GiantInt x, GiantInt y, GiantInt m);
     void Reduce(GiantInt x, GiantInt m);
 

@@ -9,7 +9,9 @@
 #include <array>
 #include <utility>
 
+#include "ConstantTime.h"
 #include "GiantMontgomery.h"
+#include "GiantSecret.h"
 #include "KXGtMath.h"
 
 #if defined(__x86_64__)
@@ -30,16 +32,25 @@ int32_t vectors_for(int32_t bits) { return (limbs_for(bits) + 7) / 8; }
 // bitlen only reads its argument; it takes the kit's non-const handle.
 int32_t bit_length(const TGiantInt* g) { return bitlen(const_cast<GiantInt>(g)); }
 
-// r[0..m) := the 52-bit limbs of g.
-void giant_to_limbs52(const TGiantInt* g, uint64_t* r, int32_t m) {
-    const int32_t l = used(g);
-    auto digit = [&](int32_t i) -> uint64_t { return i < l ? g->digits[i] : 0; };
+// r[0..m) := the 52-bit limbs of x[0..n), 64-bit limbs. Positions only, no value, choose the steps.
+void limbs64_to_52(const uint64_t* x, int32_t n, uint64_t* r, int32_t m) {
     for (int32_t j = 0; j < m; ++j) {
-        const int32_t bit = 52 * j;
-        const int32_t i = bit / 32;
-        const int32_t s = bit % 32;
-        const uint64_t window = digit(i) | (digit(i + 1) << 32);  // 64 bits from digit i
-        r[j] = ((window >> s) | (s > 12 ? digit(i + 2) << (64 - s) : 0)) & Mask;
+        const int32_t bit = 52 * j, i = bit / 64, s = bit % 64;
+        const uint64_t low = i < n ? x[i] >> s : 0;
+        const uint64_t high = s > 12 && i + 1 < n ? x[i + 1] << (64 - s) : 0;
+        r[j] = (low | high) & Mask;
+    }
+}
+
+// r[0..n) := the 64-bit limbs of x[0..m), 52-bit limbs, modulo 2^(64n).
+void limbs52_to_64(const uint64_t* x, int32_t m, uint64_t* r, int32_t n) {
+    for (int32_t i = 0; i < n; ++i) {
+        uint64_t v = 0;
+        for (int32_t j = (64 * i) / 52; j < m && 52 * j < 64 * (i + 1); ++j) {
+            const int32_t shift = 52 * j - 64 * i;
+            v |= shift >= 0 ? x[j] << shift : x[j] >> -shift;
+        }
+        r[i] = v;
     }
 }
 
@@ -202,13 +213,34 @@ bool TVectorMontgomery::suits_pair(int32_t bitsX, int32_t bitsY) {
 }
 
 TVectorMontgomery::TVectorMontgomery(const TGiantInt* d, TGiantTemps& pool, TDivisorCache& cache)
-    : FLimbs(limbs_for(bit_length(d))), FVectors(vectors_for(bit_length(d))), FInverse(0), FProduct(nullptr) {
+    : TVectorMontgomery(bit_length(d)) {
+    uint64_t modulus[secret::MaxLimbs];
+    const int32_t n = secret::limbs_for_digits(used(d));
+    secret::from_giant(d, modulus, n);
+    set_modulus(modulus, n);
+    uint64_t square[secret::MaxLimbs];
+    const TGiantInt* s = montgomery_square(52 * FLimbs, pool, cache);
+    secret::from_giant(s, square, secret::limbs_for_digits(used(s)));
+    limbs64_to_52(square, secret::limbs_for_digits(used(s)), FRSquared, limb_count());
+}
+
+TVectorMontgomery::TVectorMontgomery(const uint64_t* modulus, int32_t limbs, int32_t bits) : TVectorMontgomery(bits) {
+    set_modulus(modulus, limbs);
+    uint64_t square[secret::MaxLimbs];
+    secret::power_of_two(2 * 52 * FLimbs, modulus, limbs, square);
+    limbs64_to_52(square, limbs, FRSquared, limb_count());
+}
+
+TVectorMontgomery::TVectorMontgomery(int32_t bits)
+    : FLimbs(limbs_for(bits)), FVectors(vectors_for(bits)), FInverse(0), FProduct(nullptr) {
 #if defined(__x86_64__)
     FProduct = Products[FVectors - MinPairVectors];
 #endif
-    giant_to_limbs52(d, FModulus, limb_count());
+}
+
+void TVectorMontgomery::set_modulus(const uint64_t* modulus, int32_t limbs) {
+    limbs64_to_52(modulus, limbs, FModulus, limb_count());
     FInverse = negated_inverse(FModulus[0]) & Mask;
-    giant_to_limbs52(montgomery_square(52 * FLimbs, pool, cache), FRSquared, limb_count());
 }
 
 void TVectorMontgomery::multiply(const uint64_t* a, const uint64_t* b, uint64_t*& r) {
@@ -229,12 +261,26 @@ void TVectorMontgomery::multiply_pair(TVectorMontgomery& x, const uint64_t* ax, 
 void TVectorMontgomery::copy(const uint64_t* a, uint64_t*& r) { std::copy(a, a + limb_count(), r); }
 
 void TVectorMontgomery::to_montgomery(const TGiantInt* g, uint64_t* r) {
+    uint64_t value[secret::MaxLimbs];
+    const int32_t n = secret::limbs_for_digits(used(g));
+    secret::from_giant(g, value, n);
+    to_montgomery(value, n, r);
+}
+
+void TVectorMontgomery::to_montgomery(const uint64_t* x, int32_t limbs, uint64_t* r) {
     uint64_t value[8 * MaxVectors];
-    giant_to_limbs52(g, value, limb_count());
+    limbs64_to_52(x, limbs, value, limb_count());
     multiply(value, FRSquared, r);
 }
 
 void TVectorMontgomery::from_montgomery(const uint64_t* a, TGiantInt* g) {
+    uint64_t value[secret::MaxLimbs];
+    const int32_t n = (52 * FLimbs + 63) / 64;
+    from_montgomery(a, value, n);
+    secret::to_giant(value, n, g);
+}
+
+void TVectorMontgomery::from_montgomery(const uint64_t* a, uint64_t* x, int32_t limbs) {
     // a / R mod N comes out at most N (N itself for a multiple of N): one masked subtraction.
     const int32_t count = limb_count();
     uint64_t one[8 * MaxVectors] = {1};
@@ -248,20 +294,8 @@ void TVectorMontgomery::from_montgomery(const uint64_t* a, TGiantInt* g) {
         less[j] = v & Mask;
         borrow = v >> 63;
     }
-    const uint64_t keep = 0 - borrow;  // all ones when value < N
-    for (int32_t j = 0; j < count; ++j) value[j] = (value[j] & keep) | (less[j] & ~keep);
-    // 52-bit limbs to 32-bit digits.
-    const int32_t old = used(g);
-    const int32_t digits = (52 * FLimbs + 31) / 32;
-    for (int32_t i = 0; i < digits; ++i) {
-        const int32_t bit = 32 * i;
-        const int32_t j = bit / 52;
-        const int32_t s = bit % 52;
-        uint64_t d = value[j] >> s;
-        if (s > 20 && j + 1 < count) d |= value[j + 1] << (52 - s);
-        g->digits[i] = static_cast<uint32_t>(d);
-    }
-    finish_magnitude(g, digits, std::max(old, digits), false);
+    ct::copy_if(ct::mask_from_bit(borrow ^ 1), value, less, count);
+    limbs52_to_64(value, count, x, limbs);
 }
 
 }  // namespace kx::giant

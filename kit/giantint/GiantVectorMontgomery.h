@@ -24,6 +24,10 @@ public:
     // N := d, an odd giant for which suits(bitlen(d)) or suits_pair holds. cache must hold d, as for
     // TMontgomeryProducts. Values take limb_count() limbs (at most 80).
     TVectorMontgomery(const TGiantInt* d, TGiantTemps& pool, TDivisorCache& cache = divisor_cache());
+    // N := modulus[0..limbs), 64-bit limbs, a secret of at most bits bits (a public bound, such as
+    // the digit count of a prime times 32) for which suits(bits) or suits_pair holds; R^2 mod N is
+    // made in constant time, without the divisor cache.
+    TVectorMontgomery(const uint64_t* modulus, int32_t limbs, int32_t bits);
 
     int32_t limb_count() const { return 8 * FVectors; }
 
@@ -37,6 +41,10 @@ public:
     void to_montgomery(const TGiantInt* g, uint64_t* r);
     // g := a / R mod N, in normal form with a clean tail.
     void from_montgomery(const uint64_t* a, TGiantInt* g);
+    // The same on 64-bit limbs, in constant time: r := x * R mod N for x[0..limbs) below N; x[0..limbs)
+    // := a / R mod N, below N (limbs at least the modulus's).
+    void to_montgomery(const uint64_t* x, int32_t limbs, uint64_t* r);
+    void from_montgomery(const uint64_t* a, uint64_t* x, int32_t limbs);
 
     // Whether this processor has the vector multiply-add and moduli of bitsX and bitsY bits can
     // take their products two at a time by multiply_pair: the same limb count, in the range where
@@ -57,6 +65,9 @@ public:
                              int32_t limbs, uint64_t* r);
 
 private:
+    explicit TVectorMontgomery(int32_t bits);
+    void set_modulus(const uint64_t* modulus, int32_t limbs);
+
     int32_t FLimbs;    // m, the limbs of N and of R
     int32_t FVectors;  // ceil(m / 8)
     uint64_t FModulus[8 * MaxVectors];

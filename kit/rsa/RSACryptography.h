@@ -123,7 +123,7 @@ public:
     void SetPrimeGenerator(TKX_PrimeGenerator* Value) { Relink(FPrimeGenerator, Value); }
 
     // Test hook: called with the blinding factor r of each operation, before it is used.
-    using TBlindingHook = std::function<void(GiantInt Factor)>;
+    using TBlindingHook = TSecretHook;
     void SetOnBlindingFactor(TBlindingHook Value) { FOnBlindingFactor = std::move(Value); }
     // Test hook: called with the half mod p of each operation by the key's halves, which it may
     // change to show that a faulty half never reaches the output.
@@ -192,10 +192,12 @@ protected:
     // Drops what the private operation worked out from the numbers above; called by everything that
     // changes one of them.
     void KeyNumbersChanged();
-    // X := X^d mod n for X >= 0. By the key's halves when the primes allow it; blinded
-    // (TRSABlindingPair) when the public key has an exponent and the private key's modulus; a key
-    // holding only n and d is served directly and unblinded.
-    void PrivatePower(GiantInt X);
+    // Out[0..K) := X^d mod n, most significant octet first, for 0 <= X < n and K octets that hold n.
+    // By the key's halves when the primes allow it; blinded (TRSABlindingPair) when the public key has
+    // an exponent and the private key's modulus; a key holding only n and d is served directly and
+    // unblinded. In constant time (RSAPrivateState.h) for every odd n the Montgomery products take:
+    // the result never passes through a giant, whose length would tell its top zero octets.
+    void PrivatePower(GiantInt X, uint8_t* Out, uint32_t K);
 
 private:
     void RequireEncryptingDigest();
@@ -208,8 +210,8 @@ private:
     TEmsaFrame FSignFrame, FVerifyFrame;
     // The number of the signature being verified.
     UniqueGiantInt FSignatureNumber;
-    // X := X^d mod n by the halves, checked against e when Checkable (e belongs to this modulus).
-    void HalvesPower(GiantInt X, bool Checkable);
+    // Y := X^d mod n by the halves, checked against e when Checkable (e belongs to this modulus).
+    void HalvesPower(const uint64_t* X, uint64_t* Y, bool Checkable);
     bool CanBlind() const;
     // The modulus's bit count, after the scheme's minimum is checked.
     int32_t CheckSchemeKeySize(GiantInt Modulus);
@@ -233,11 +235,12 @@ private:
     void ImportKeyPair(const String& DER, const String& FileName);
 
     TBlindingHook FOnBlindingFactor, FOnKeyHalf;
+    TRSAPrivateModulus FSecretModulus;
     TRSAKeyHalves FKeyHalves;
     TRSABlindingPair FBlindingPair;
     // The two moduli with their reciprocals and Montgomery constants, kept from one operation to the
     // next: the public key's for encryption and verification, the private key's for the private
-    // operation's blinding, check and direct computation.
+    // operation of a modulus that FSecretModulus does not take (even, or too long for its products).
     giant::TPreparedModulus FPublicModulus, FPrivateModulus;
     TNotifyEvent FOnChangeSeed, FOnChangeScheme, FOnChangeEncodingParam, FOnChangeSmallPubExp;
 };

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "ConstantTime.h"
 #include "KXDER.h"
 #include "KXUtils.h"
 
@@ -12,15 +13,6 @@ namespace kx {
 namespace {
 
 constexpr uint32_t kPkcs1MinPadding = 8;
-
-// Branch-free comparisons giving all ones for true and zero for false.
-uint32_t MaskEqual(uint32_t a, uint32_t b) {
-    const uint32_t x = a ^ b;
-    return static_cast<uint32_t>(0) - (((x | (0u - x)) >> 31) ^ 1u);
-}
-// a < b, both below 2^31.
-uint32_t MaskBelow(uint32_t a, uint32_t b) { return static_cast<uint32_t>(0) - ((a - b) >> 31); }
-uint32_t Select(uint32_t mask, uint32_t a, uint32_t b) { return (mask & a) | (~mask & b); }
 
 }  // namespace
 
@@ -42,14 +34,16 @@ bool EmeDecodePkcs1(uint8_t* EM, uint32_t M, uint32_t& DataLen, uint8_t*& Data) 
     if (M == 0) return false;  // the length is public, the content is not
     // Every octet is read and the verdict is built from masks, so that neither the time taken nor
     // the moment of refusal tells where a malformed block breaks.
-    uint32_t good = MaskEqual(EM[0], RSA_EME_PKCS1_BEGIN), found = 0, end = 0;
+    uint32_t good = ct::mask_equal<uint32_t>(EM[0], RSA_EME_PKCS1_BEGIN), found = 0, end = 0;
     for (uint32_t i = 1; i < M; ++i) {
-        const uint32_t isEnd = MaskEqual(EM[i], RSA_EME_PKCS1_END);
-        end = Select(isEnd & ~found, i, end);
+        const uint32_t isEnd = ct::mask_equal<uint32_t>(EM[i], RSA_EME_PKCS1_END);
+        end = ct::select<uint32_t>(isEnd & ~found, i, end);
         found |= isEnd;
     }
-    good &= found & MaskBelow(kPkcs1MinPadding, end);  // octets 1 .. end - 1 are the padding
-    if (good == 0) return false;
+    good &= found & ct::mask_less<uint32_t>(kPkcs1MinPadding, end);  // octets 1 .. end - 1 are the padding
+    // The verdict is reported, and the data's length shows in the output: both become public here.
+    if (ct::declassify(good) == 0) return false;
+    end = ct::declassify(end);
     Data = EM + end + 1;
     DataLen = M - (end + 1);
     return true;
@@ -96,14 +90,15 @@ bool EmeDecodeOaep(uint8_t* EM, uint32_t M, const void* Param, uint32_t ParamLen
     uint32_t difference = 0;
     for (uint32_t i = 0; i < h; ++i) difference |= db[i] ^ pHash[i];
     // As for v1.5: the whole run is read and the verdict built from masks.
-    uint32_t good = MaskEqual(difference, 0), found = 0, delimiter = 0;
+    uint32_t good = ct::mask_equal<uint32_t>(difference, 0), found = 0, delimiter = 0;
     for (uint32_t i = 2 * h; i < M; ++i) {
-        const uint32_t isDelim = MaskEqual(EM[i], RSA_EME_OAEP_DELIM);
-        good &= found | isDelim | MaskEqual(EM[i], RSA_EME_OAEP_PADC);
-        delimiter = Select(isDelim & ~found, i, delimiter);
+        const uint32_t isDelim = ct::mask_equal<uint32_t>(EM[i], RSA_EME_OAEP_DELIM);
+        good &= found | isDelim | ct::mask_equal<uint32_t>(EM[i], RSA_EME_OAEP_PADC);
+        delimiter = ct::select<uint32_t>(isDelim & ~found, i, delimiter);
         found |= isDelim;
     }
-    if ((good & found) == 0) return false;
+    if (ct::declassify(good & found) == 0) return false;
+    delimiter = ct::declassify(delimiter);
     Data = EM + delimiter + 1;
     DataLen = M - delimiter - 1;
     return true;

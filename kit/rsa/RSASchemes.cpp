@@ -3,6 +3,7 @@
 #include <cstring>
 #include <memory>
 
+#include "ConstantTime.h"
 #include "DigestComponents.h"
 #include "ObjectIDs.h"
 #include "RSACryptography.h"
@@ -200,8 +201,7 @@ void TKX_RSACryptography::DecryptBlocks(void* Data, uint32_t Size, TMemoryStream
         pbtog(data + offset, static_cast<int32_t>(k), x, true);
         // Reducing a block at or above n would let c + n decrypt as c.
         if (compg(x, FKeyNPriv.get()) >= 0) Error(sRSADecryptError, {GetName()});
-        PrivatePower(x);
-        gtopb(x, block.data(), static_cast<int32_t>(k), true);
+        PrivatePower(x, block.data(), k);
         uint8_t* plain = encoded;
         uint32_t length = m;
         bool decodedOK = true;
@@ -216,9 +216,9 @@ void TKX_RSACryptography::DecryptBlocks(void* Data, uint32_t Size, TMemoryStream
                 break;
         }
         // Checked after the decoder ran, and without a branch of its own, so that a bad leading
-        // octet fails the same way as a bad padding.
-        const bool leadingZero = FEncryptionScheme == esPlain || block[0] == 0;
-        if (!(decodedOK & leadingZero)) Error(sRSADecryptError, {GetName()});
+        // octet fails the same way as a bad padding: one verdict is made public.
+        const uint32_t leadingZero = FEncryptionScheme == esPlain ? ~0u : ct::mask_zero<uint32_t>(block[0]);
+        if (ct::declassify((decodedOK ? ~0u : 0u) & leadingZero) == 0) Error(sRSADecryptError, {GetName()});
         if (after) after(this, plain, FOutOffset, length);
         Out->WriteBuffer(plain, static_cast<int32_t>(length));
         FOutOffset += length;
@@ -320,10 +320,10 @@ void TKX_RSACryptography::SignPkcs1(const TDigestFeed& Feed) {
     TGiantTemps temps;
     GiantInt x = temps.Take();
     pbtog(block.data(), static_cast<int32_t>(m), x, true);
-    PrivatePower(x);
-    // Written in the fixed length of the modulus, as peers require.
+    // Written in the fixed length of the modulus, as peers require; a signature is public.
     std::vector<uint8_t> signature(k);
-    gtopb(x, signature.data(), static_cast<int32_t>(k), true);
+    PrivatePower(x, signature.data(), k);
+    ct::Declassify(signature.data(), signature.size());
     FSignatureValue->Clear();
     FSignatureValue->WriteBuffer(signature.data(), static_cast<int32_t>(k));
 }

@@ -164,67 +164,6 @@ TEST(GiantPreparedModulus, AgreesWithGmpAndLeavesTheThreadCache) {
     }
 }
 
-// Two powers by two prepared moduli side by side, against GMP: pairs of odd moduli of one vector
-// size (the halves of RSA keys of 1024 to 4800 bits, sizes one bit apart), and pairs that go one
-// after the other (sizes of different limb counts, more vectors than a pair holds, an even modulus or
-// one too small for the vectors, an exponent 0); exponents of 1 bit to the modulus's length;
-// bases below, at and above the modulus.
-TEST(GiantPreparedModulus, PairsOfPowersAgreeWithGmp) {
-    RandomOperands random(0x5EED000A);
-    struct Sizes {
-        unsigned long x, y;
-        bool evenY;
-    };
-    const Sizes sizes[] = {{768, 768, false},   {1023, 1024, false}, {1024, 1024, false}, {1536, 1536, false},
-                           {2048, 2047, false}, {2400, 2400, false}, {900, 1000, false},  {2700, 2700, false},
-                           {1024, 1024, true},  {512, 512, false}, {400, 400, false}};
-    for (const Sizes& size : sizes) {
-        Mpz mx, my;
-        mpz_urandomb(mx.get(), random.state(), size.x);
-        mpz_urandomb(my.get(), random.state(), size.y);
-        mpz_setbit(mx.get(), size.x - 1);
-        mpz_setbit(my.get(), size.y - 1);
-        mpz_setbit(mx.get(), 0);
-        if (size.evenY)
-            mpz_clrbit(my.get(), 0);
-        else
-            mpz_setbit(my.get(), 0);
-        SCOPED_TRACE(testing::Message() << size.x << " and " << size.y << " bits");
-        giant::TPreparedModulus px, py;
-        GiantPtr gmx = GiantOf(mx), gmy = GiantOf(my);
-        PoolDepthProbe probe;
-        for (int k = 0; k < 6; ++k) {
-            Mpz x, y, n, e;
-            mpz_urandomb(x.get(), random.state(), size.x + (k == 1 ? 40 : 0));
-            mpz_urandomb(y.get(), random.state(), size.y);
-            if (k == 2) mpz_sub_ui(y.get(), my.get(), 1);
-            if (k == 3) mpz_set_ui(x.get(), 0);
-            mpz_urandomb(n.get(), random.state(), 1 + random.below(size.x));
-            mpz_urandomb(e.get(), random.state(), k == 4 ? 7 : 1 + random.below(size.y));
-            if (k == 0) mpz_set_ui(n.get(), 1);
-            if (k == 5) mpz_set_ui(e.get(), 0);
-            if (mpz_sgn(n.get()) == 0) mpz_set_ui(n.get(), 3);
-            GiantPtr gx = GiantOf(x), gy = GiantOf(y), gn = GiantOf(n), ge = GiantOf(e);
-            giant::TPreparedModulus::PowerPair(px, gx.get(), gn.get(), gmx.get(), py, gy.get(), ge.get(), gmy.get());
-            Mpz expectedX, expectedY;
-            mpz_powm(expectedX.get(), x.get(), n.get(), mx.get());
-            mpz_powm(expectedY.get(), y.get(), e.get(), my.get());
-            EXPECT_EQ(ToMpz(gx.get()), expectedX) << "case " << k;
-            EXPECT_EQ(ToMpz(gy.get()), expectedY) << "case " << k;
-            EXPECT_TRUE(IsWellFormed(gx.get()) && IsWellFormed(gy.get()));
-            EXPECT_EQ(ToMpz(gn.get()), n);
-            EXPECT_EQ(ToMpz(ge.get()), e);
-        }
-        EXPECT_TRUE(probe.Unchanged());
-        // Each prepared modulus still serves its own powers.
-        GiantPtr three = GiantOf(3), exponent = GiantOf(65537);
-        px.Power(three.get(), exponent.get(), gmx.get());
-        Mpz expected;
-        mpz_powm(expected.get(), Mpz(3L).get(), Mpz(65537L).get(), mx.get());
-        EXPECT_EQ(ToMpz(three.get()), expected);
-    }
-}
-
 // Exponents whose bit patterns stress the scan over the exponent: single bits, runs of ones and
 // runs of zeros longer than any window, at lengths around each change of window width.
 TEST(GiantPowerMod, ExponentShapesAgreeWithGmp) {

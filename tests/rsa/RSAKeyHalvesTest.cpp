@@ -80,13 +80,16 @@ Mpz PowMod(const Mpz& x, const Mpz& d, const Mpz& n) {
     return r;
 }
 
-// The component's x^d mod n.
+// The component's x^d mod n, which it writes in n's length.
 Mpz Private(TRSAProbe& rsa, const Mpz& x) {
     TGiantTemps temps;
     GiantInt g = temps.Take();
     FromMpz(x, g);
-    rsa.PrivatePower(g);
-    return ToMpz(g);
+    std::vector<uint8_t> out(static_cast<size_t>(bytelen(rsa.KeyNPriv())));
+    rsa.PrivatePower(g, out.data(), static_cast<uint32_t>(out.size()));
+    Mpz r;
+    mpz_import(r.get(), out.size(), 1, 1, 1, 0, out.data());
+    return r;
 }
 
 // Messages that reach the corners of the recombination: 0, 1, n-1, multiples of p and of q, and
@@ -149,7 +152,7 @@ TEST(RSAKeyHalves, SameAsDirectComputationOverRandomKeys) {
 }
 
 // Private exponents that are not the inverse of e, among them multiples of p-1 and of q-1 (whose
-// half exponent is 0), taken by halves without e, and tiny keys down to p = 2.
+// half exponent is 0), taken by halves without e, and tiny keys down to p = 2 (whose even n goes directly).
 TEST(RSAKeyHalves, ExponentsWithZeroHalves) {
     RandomKeys keys(43);
     std::vector<Key> cases;
@@ -175,7 +178,9 @@ TEST(RSAKeyHalves, ExponentsWithZeroHalves) {
             Load(rsa, k, THolding::PrivateWithPrimes);
             const std::vector<Mpz> messages = Messages(keys, k);
             for (const Mpz& x : messages) EXPECT_EQ(Private(rsa, x), PowMod(x, k.d, k.n)) << x.hex();
-            EXPECT_EQ(halves, static_cast<int>(messages.size()));
+            // An even modulus has no Montgomery products, so its key goes directly.
+            const bool odd = mpz_odd_p(k.n.get()) != 0;
+            EXPECT_EQ(halves, odd ? static_cast<int>(messages.size()) : 0);
         }
     }
 }
