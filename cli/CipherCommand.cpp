@@ -108,7 +108,7 @@ void ApplyKeys(TKX_SymmCryptography& Cipher, const TCipherOptions& Options) {
 }
 
 void SaveKeys(TKX_SymmCryptography& Cipher, const std::string& FileName) {
-    OutputFile keys(FileName, TOutputKind::Private);
+    OutputFile keys(FileName, TOutputKind::KitWhole);
     OnFile(keys.Name(), [&] { Cipher.SaveKeysToFile(keys.Path()); });
     keys.Commit();
 }

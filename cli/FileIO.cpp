@@ -82,8 +82,7 @@ OutputFile::OutputFile(const std::string& Arg, TOutputKind Kind)
     if (FSpooled) {
         FPath = MakeTemp(TempDir() + "/kx-stdout-XXXXXX", FName);
     } else if (Kind != TOutputKind::KitWhole) {
-        const bool ownerOnly = Kind == TOutputKind::Private;
-        FFile = OnFile(FName, [&] { return std::make_unique<vcl::TAtomicFileStream>(Arg, ownerOnly); });
+        FFile = OnFile(FName, [&] { return std::make_unique<vcl::TAtomicFileStream>(Arg); });
         FPath = FFile->GetTempName();
     }
 }

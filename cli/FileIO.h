@@ -2,6 +2,8 @@
 // is first spooled into a private temporary file, so that every command hands the kit's file entry
 // points a real file. A named output is whole or absent: it is written under a temporary name beside
 // its target (vcl::TAtomicFileStream) and takes the target's name only when the command succeeds.
+// Key files are the kit's to write: its savers write them whole and owner-only themselves
+// (vcl::WriteSecretFile), so the commands hand them the target.
 #pragma once
 
 #include <memory>
@@ -33,11 +35,10 @@ private:
     std::string FPath, FName, FSpool;
 };
 
-// Who writes an output and with which rights.
+// Who writes an output whole.
 enum class TOutputKind {
-    Ordinary,  // the usual rights of a new file
-    Private,   // owner-only rights (keys)
-    KitWhole,  // a kit entry point that itself replaces its target whole: it gets the target
+    Ordinary,  // this object, with the usual rights of a new file
+    KitWhole,  // a kit entry point that itself replaces its target whole (keys, owner-only): it gets the target
 };
 
 // An output under construction. Path() is the file to write (the kit's file entry points write it

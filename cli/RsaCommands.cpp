@@ -24,7 +24,7 @@ int RunGenRsa(const TGenRsaOptions& Options) {
     // The component sizes keys in bytes; its schemes need at least 12, its limit is 512.
     if (Options.Bits % 8 != 0 || Options.Bits < 96 || Options.Bits > 4096)
         throw CliError("", "key size " + std::to_string(Options.Bits) + ": must be a multiple of 8 from 96 to 4096");
-    OutputFile output(Options.Output, TOutputKind::Private);
+    OutputFile output(Options.Output, TOutputKind::KitWhole);
     kx::TKX_RSACryptography rsa(nullptr);
     kx::TKX_PrimeGenerator primes(nullptr);
     rsa.SetPrimeGenerator(&primes);
@@ -59,7 +59,7 @@ void PrintKey(kx::TKX_RSACryptography& Rsa) {
 }
 
 void WriteKey(kx::TKX_RSACryptography& Rsa, const TRsaOptions& Options) {
-    OutputFile output(Options.Output, Options.PublicOut ? TOutputKind::Ordinary : TOutputKind::Private);
+    OutputFile output(Options.Output, Options.PublicOut ? TOutputKind::Ordinary : TOutputKind::KitWhole);
     OnFile(output.Name(), [&] {
         if (Options.PublicOut && Options.Form == "der")
             Rsa.ExportPublicKey(output.Path());

@@ -1,8 +1,10 @@
 #include "KXPropHexStr.h"
 
+#include "AtomicFile.h"
 #include "Base64.h"
 #include "KXQtText.h"
 #include "KXUtils.h"
+#include "SecureRandom.h"
 #include "ui_KXPropHexStr.h"
 
 namespace kx {
@@ -52,9 +54,9 @@ void TKX_HexStrDialog::LoadTextFile() {
 void TKX_HexStrDialog::SaveBinaryFile() {
     const String name = ChooseFile(true);
     if (name.empty()) return;
-    const String octets = HexStrToStr(GetValue());
-    vcl::TFileStream file(name, vcl::fmCreate);
-    file.WriteBuffer(octets.data(), static_cast<int32_t>(octets.size()));
+    String octets = HexStrToStr(GetValue());
+    const vcl::TWipeOnExit wipe(octets);
+    vcl::WriteSecretFile(name, octets.data(), octets.size());
 }
 
 void TKX_HexStrDialog::SaveTextFile() {
@@ -62,7 +64,9 @@ void TKX_HexStrDialog::SaveTextFile() {
     if (name.empty()) return;
     vcl::TStringList lines;
     kxqt::GetMemoLines(ui->MemoValue, &lines);
-    lines.SaveToFile(name);
+    String text = lines.GetText();
+    const vcl::TWipeOnExit wipe(text);
+    vcl::WriteSecretFile(name, text.data(), text.size());
 }
 
 void TKX_HexStrDialog::DecodeBase64() {

@@ -27,7 +27,8 @@ public:
     // The memo shows the chosen file's octets as hex lines / the file's lines unchanged.
     void LoadBinaryFile();
     void LoadTextFile();
-    // The octets of the memo's hex text / the memo's lines, into the chosen file.
+    // The octets of the memo's hex text / the memo's lines, into the chosen file. The value may be a
+    // symmetric key (KeyHexStr), so the file is written whole and owner-only (vcl::WriteSecretFile).
     void SaveBinaryFile();
     void SaveTextFile();
     // The memo's trimmed lines, joined and read as Base64, shown as hex lines; a character outside

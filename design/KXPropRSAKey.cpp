@@ -77,10 +77,13 @@ void TKX_RSAKeyDialog::LoadFromFile() {
 void TKX_RSAKeyDialog::SaveToFile() {
     const String name = ChooseFile(true);
     const String ext = vcl::UpperCase(vcl::ExtractFileExt(name));
+    // A private key's file is written whole and for its owner alone; a public key's as any file.
+    const auto der = FIsPublicKey ? SaveDERToFile : SaveDERToSecretFile;
+    const auto pem = FIsPublicKey ? SaveDERToPEMFile : SaveDERToSecretPEMFile;
     if (ext == ".DER")
-        SaveDERToFile(name, GetKeyBitValue());
+        der(name, GetKeyBitValue());
     else if (ext == ".PEM")
-        SaveDERToPEMFile(name, PEMTitle(), GetKeyBitValue());
+        pem(name, PEMTitle(), GetKeyBitValue());
 }
 
 void TKX_RSAKeyProperty::Edit() {

@@ -28,6 +28,7 @@ public:
 
     // By the chosen file's extension: ".der" is read or written as DER; ".pem" as PEM with this
     // mode's title (a PEM file with another title is ignored); any other extension does nothing.
+    // A private key is saved whole and owner-only (vcl::WriteSecretFile).
     void LoadFromFile();
     void SaveToFile();
 

@@ -7,7 +7,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <vector>
+#include <utility>
+
+#include "SecureRandom.h"
 
 namespace vcl {
 
@@ -16,18 +18,19 @@ thread_local int64_t tWriteLimit = -1;
 thread_local bool tRefuseDirect = false;
 }  // namespace
 
-// mkstemp in the target's folder: the rename that commits then never crosses file systems.
+// A fresh name in the target's folder, so that the rename that commits never crosses file systems;
+// O_EXCL makes sure the file is new, hence that its rights are the ones given here.
 TAtomicFileStream::TTemp TAtomicFileStream::CreateTemp(const String& TargetName, bool OwnerOnly) {
-    String pattern = TargetName + ".kxtmp-XXXXXX";
-    std::vector<char> name(pattern.c_str(), pattern.c_str() + pattern.size() + 1);
-    const int handle = ::mkostemp(name.data(), O_CLOEXEC);
-    if (handle < 0) throw EFCreateError("Cannot create file \"" + TargetName + "\". " + SysErrorMessage(errno));
-    // mkstemp makes the file private to its owner, which is what OwnerOnly asks for.
-    if (OwnerOnly) return {String(name.data()), handle};
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    ::fchmod(handle, 0666 & ~mask);
-    return {String(name.data()), handle};
+    const mode_t rights = OwnerOnly ? 0600 : 0666;
+    for (int tries = 0; tries < TempNameTries; ++tries) {
+        char suffix[16];
+        std::snprintf(suffix, sizeof suffix, ".kxtmp-%08x", SecureRandomWord());
+        String name = TargetName + suffix;
+        const int handle = ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, rights);
+        if (handle >= 0) return {std::move(name), handle};
+        if (errno != EEXIST) break;
+    }
+    throw EFCreateError("Cannot create file \"" + TargetName + "\". " + SysErrorMessage(errno));
 }
 
 TAtomicFileStream::TAtomicFileStream(const String& TargetName, bool OwnerOnly)
@@ -81,6 +84,19 @@ void TAtomicFileStream::Commit() {
     if (::fsync(GetHandle()) != 0 || ::rename(GetTempName().c_str(), FTargetName.c_str()) != 0)
         throw EWriteError("Cannot write file \"" + FTargetName + "\". " + SysErrorMessage(errno));
     FCommitted = true;
+}
+
+void WriteSecretFile(const String& FileName, const void* Data, size_t Size) {
+    TAtomicFileStream file(FileName, true);
+    const auto* at = static_cast<const uint8_t*>(Data);
+    // The stream takes at most INT32_MAX octets a call.
+    for (size_t left = Size; left > 0;) {
+        const auto n = static_cast<int32_t>(std::min<size_t>(left, INT32_MAX));
+        file.WriteBuffer(at, n);
+        at += n;
+        left -= static_cast<size_t>(n);
+    }
+    file.Commit();
 }
 
 void TAtomicFileStream::SetWriteLimitForTesting(int64_t Bytes) { tWriteLimit = Bytes; }

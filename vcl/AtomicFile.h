@@ -18,8 +18,10 @@ namespace vcl {
 // multiples of DirectAlignment goes straight to the disk (O_DIRECT), sparing the kernel's copy into
 // its page cache; any other write, and every write where the file system refuses O_DIRECT, goes
 // through the page cache as usual, so callers need not care.
-// The result gets an ordinary new file's rights under the umask, or owner-only rights (0600) when
-// OwnerOnly: a key file is never readable by others, not even between creation and Commit.
+// The temporary file is created with open(O_CREAT | O_EXCL) and its final rights: an ordinary new
+// file's under the umask, or owner-only (0600) when OwnerOnly, so that a key file is never readable
+// by others, not even between creation and Commit. The umask is never changed, not even for a moment:
+// other threads may be creating files.
 class TAtomicFileStream : public TFileStream {
 public:
     explicit TAtomicFileStream(const String& TargetName, bool OwnerOnly = false);
@@ -38,6 +40,8 @@ public:
     static void SetDirectRefusedForTesting(bool Refused);
 
     static constexpr size_t DirectAlignment = 4096;
+    // How many random names creation tries before it gives up on a folder full of them.
+    static constexpr int TempNameTries = 64;
 
 private:
     struct TTemp {
@@ -62,5 +66,14 @@ private:
     bool FDirectRefused = false;   // the file system said no: the page cache it is
     bool FRefuseDirectForTesting;
 };
+
+// The one way a key file, or any other secret, reaches the disk: the Size octets at Data go to a
+// TAtomicFileStream that only the owner may read (0600 from its creation on), are flushed and take
+// the target's name only when whole. On any failure the temporary file is gone and an existing
+// target is as it was. Raises what the stream raises: EFCreateError ("Cannot create file ...") when
+// the folder refuses the file, EWriteError when the disk takes less than everything (a full disk:
+// "Stream write error") or the data cannot be made durable or renamed. It copies nothing, so it
+// leaves no copy of the secret to wipe; the caller wipes Data.
+void WriteSecretFile(const String& FileName, const void* Data, size_t Size);
 
 }  // namespace vcl

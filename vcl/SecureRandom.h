@@ -18,4 +18,18 @@ void SecureWipe(Container& Bytes) {
     SecureWipe(Bytes.data(), Bytes.size() * sizeof(typename Container::value_type));
 }
 
+// Wipes a container when the scope ends, on every path, exceptions included: for a secret that a
+// function holds only for the length of a call. The container outlives the guard (declare it first).
+template <class Container>
+class TWipeOnExit {
+public:
+    explicit TWipeOnExit(Container& Bytes) : FBytes(Bytes) {}
+    ~TWipeOnExit() { SecureWipe(FBytes); }
+    TWipeOnExit(const TWipeOnExit&) = delete;
+    TWipeOnExit& operator=(const TWipeOnExit&) = delete;
+
+private:
+    Container& FBytes;
+};
+
 }  // namespace vcl

@@ -1,6 +1,8 @@
 // Module functions of the DER unit over whole DER files and content octets.
+#include "AtomicFile.h"
 #include "KXDER.h"
 #include "KXUtils.h"
+#include "SecureRandom.h"
 
 namespace kx {
 
@@ -30,6 +32,36 @@ void SaveDERToFile(const String& FileName, const String& DERHexStr) {
     TDerNode node;
     node.SetDERCode(DERHexStr);
     node.SaveToFile(FileName);
+}
+
+namespace {
+
+// Hands the octets Bytes holds to a key file and wipes them, on every path.
+void WriteSecretStream(const String& FileName, vcl::TMemoryStream& Bytes) {
+    struct TWipe {
+        vcl::TMemoryStream& Bytes;
+        ~TWipe() { vcl::SecureWipe(Bytes.GetMemory(), static_cast<size_t>(Bytes.GetSize())); }
+    } wipe{Bytes};
+    vcl::WriteSecretFile(FileName, Bytes.GetMemory(), static_cast<size_t>(Bytes.GetSize()));
+}
+
+}  // namespace
+
+void SaveDERToSecretFile(const String& FileName, const String& DERHexStr) {
+    TDerNode node;
+    node.SetDERCode(DERHexStr);
+    vcl::TMemoryStream octets;
+    node.SaveToStream(&octets);
+    WriteSecretStream(FileName, octets);
+}
+
+void SaveDERToSecretPEMFile(const String& FileName, const String& Title, const String& DERHexStr) {
+    TDerNode node;
+    node.SetDERCode(DERHexStr);
+    node.SetPEMTitle(Title);
+    vcl::TMemoryStream text;
+    node.SaveToPEMStream(&text);
+    WriteSecretStream(FileName, text);
 }
 
 }  // namespace kx

@@ -170,5 +170,9 @@ String LoadDERFromPEMFile(const String& FileName, String& Title);
 void SaveDERToPEMFile(const String& FileName, const String& Title, const String& DERHexStr);
 String LoadDERFromFile(const String& FileName);
 void SaveDERToFile(const String& FileName, const String& DERHexStr);
+// SaveDERToFile and SaveDERToPEMFile for a private key: the file is written whole, only its owner may
+// read it (vcl::WriteSecretFile), and the file's bytes made here are wiped on every path.
+void SaveDERToSecretFile(const String& FileName, const String& DERHexStr);
+void SaveDERToSecretPEMFile(const String& FileName, const String& Title, const String& DERHexStr);
 
 }  // namespace kx

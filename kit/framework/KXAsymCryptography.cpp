@@ -64,7 +64,7 @@ void TKX_AsymCryptography::ImportPrivateKey(const String& FileName) {
 }
 
 void TKX_AsymCryptography::ExportPrivateKey(const String& FileName) {
-    SaveDERToFile(FileName, FPrivateKeyBitValue);
+    SaveDERToSecretFile(FileName, FPrivateKeyBitValue);
 }
 
 // ---- Links, map and signature algorithm -----------------------------------------------------------

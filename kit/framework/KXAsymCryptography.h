@@ -48,7 +48,8 @@ public:
     virtual int32_t GetPublicKeyByteLen() = 0;
     virtual int32_t GetPrivateKeyByteLen() = 0;
 
-    // Key files hold one DER element, binary.
+    // Key files hold one DER element, binary. A private key's file is written whole and only its
+    // owner may read it (vcl::WriteSecretFile); a public key's gets a new file's usual rights.
     virtual void ImportPublicKey(const String& FileName);
     virtual void ExportPublicKey(const String& FileName);
     virtual void ImportPrivateKey(const String& FileName);

@@ -70,17 +70,15 @@ void TKX_Component::ReadPieces(vcl::TStream* In, int64_t Size, uint32_t Chunk, c
     // stream of the caller's own making might, so it is read on the caller's thread.
     const bool ahead = MayReadAhead && Size > Chunk && dynamic_cast<vcl::TFileStream*>(In) != nullptr;
     std::optional<vcl::TReadAhead> reader;
-    struct TWipedBuffer {
-        std::vector<uint8_t> Bytes;
-        ~TWipedBuffer() { vcl::SecureWipe(Bytes); }
-    } buffer;
+    std::vector<uint8_t> buffer;
+    const vcl::TWipeOnExit wipeBuffer(buffer);
     if (ahead)
         reader.emplace(In, Size, Chunk);
     else
-        buffer.Bytes.resize(static_cast<size_t>(std::min<int64_t>(Chunk, Size)));
+        buffer.resize(static_cast<size_t>(std::min<int64_t>(Chunk, Size)));
     for (int64_t done = 0; done < Size;) {
         size_t n = static_cast<size_t>(std::min<int64_t>(Chunk, Size - done));
-        uint8_t* data = buffer.Bytes.data();
+        uint8_t* data = buffer.data();
         if (ahead)
             data = reader->Next(n);
         else

@@ -1,6 +1,10 @@
 #include "KXCryptography.h"
 
+#include <cstring>
+
+#include "AtomicFile.h"
 #include "KXUtils.h"
+#include "SecureRandom.h"
 
 namespace kx {
 
@@ -103,6 +107,19 @@ void TKX_Cryptography::SaveKeysToFile(const String& FileName) {
     Fire(FOnBeforeSaveKeys);
     DoSaveKeys(FileName);
     Fire(FOnAfterSaveKeys);
+}
+
+void TKX_Cryptography::SaveKeyLines(const String& FileName, std::vector<TKeyLine>& Lines) {
+    String text;
+    const vcl::TWipeOnExit wipeText(text);
+    size_t size = 0;
+    for (const TKeyLine& line : Lines) size += std::strlen(line.Name) + 1 + line.Value.size() + 2;
+    text.reserve(size);  // one buffer: growing would leave copies of the key behind
+    for (TKeyLine& line : Lines) {
+        text.append(line.Name).append(1, '=').append(line.Value).append("\r\n");
+        vcl::SecureWipe(line.Value);
+    }
+    vcl::WriteSecretFile(FileName, text.data(), text.size());
 }
 
 }  // namespace kx

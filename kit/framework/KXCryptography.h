@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "KXComponent.h"
 
@@ -63,6 +64,8 @@ public:
 
     void GenerateKeys(uint32_t KeyByteLen);
     void LoadKeysFromFile(const String& FileName);
+    // The key file is written whole and only its owner may read it (vcl::WriteSecretFile): on any
+    // failure an existing file is left as it was.
     void SaveKeysToFile(const String& FileName);
 
     String GetEncryptedDataHex() const;
@@ -102,6 +105,16 @@ protected:
     virtual void DoGenKeys(uint32_t KeyByteLen) = 0;
     virtual void DoLoadKeys(const String& FileName) = 0;
     virtual void DoSaveKeys(const String& FileName) = 0;
+
+    // One "Name=Value" line of a key file.
+    struct TKeyLine {
+        const char* Name;
+        String Value;
+    };
+    // Writes Lines in order, CR LF after each, as a key file that is whole and only its owner may
+    // read (vcl::WriteSecretFile). Each value is wiped once copied into the text, the text on every
+    // path; the caller reserves Lines before filling it, so that no value is left in a moved buffer.
+    static void SaveKeyLines(const String& FileName, std::vector<TKeyLine>& Lines);
 
     // The piecewise form of DoEncrypt / DoDecrypt that the stream and file entry points run:
     // StartPieces once, then DoPiece over consecutive pieces of the input, each a whole number of

@@ -303,19 +303,20 @@ void TKX_SymmCryptography::CBCEncryptBlocks(const uint8_t* In, uint8_t* Out, uin
 // ---- Key generation and the key file ------------------------------------------------------------
 
 void TKX_SymmCryptography::DoGenKeys(uint32_t KeyByteLen) {
-    std::vector<uint8_t> key(KeyByteLen);
+    std::vector<uint8_t> key(KeyByteLen), vector(FBlockByteLen);
+    const vcl::TWipeOnExit wipeKey(key), wipeVector(vector);
     vcl::SecureRandomBytes(key.data(), key.size());
     SetUserKey(KeyByteLen == 0 ? nullptr : key.data(), KeyByteLen);
-    std::vector<uint8_t> vector(FBlockByteLen);
     vcl::SecureRandomBytes(vector.data(), vector.size());
     SetInitVector(vector.data(), FBlockByteLen);
 }
 
 void TKX_SymmCryptography::DoSaveKeys(const String& FileName) {
-    vcl::TStringList lines;
-    if (FExtKeyByteLen != 0) lines.Add("key=" + GetUserKeyHexStr());
-    if (FInitVectorByteLen != 0) lines.Add("iv=" + GetInitVectorHexStr());
-    if (lines.GetCount() > 0) lines.SaveToFile(FileName);
+    std::vector<TKeyLine> lines;
+    lines.reserve(2);
+    if (FExtKeyByteLen != 0) lines.push_back({"key", GetUserKeyHexStr()});
+    if (FInitVectorByteLen != 0) lines.push_back({"iv", GetInitVectorHexStr()});
+    if (!lines.empty()) SaveKeyLines(FileName, lines);
 }
 
 void TKX_SymmCryptography::DoLoadKeys(const String& FileName) {

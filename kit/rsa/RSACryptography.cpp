@@ -195,12 +195,13 @@ void TKX_RSACryptography::DoSaveKeys(const String& FileName) {
     String publicModulus, publicExponent, privateModulus, privateExponent;
     ExtractPublicKey(publicModulus, publicExponent);
     ExtractPrivateKey(privateModulus, privateExponent);
-    vcl::TStringList lines;
-    lines.Add("npub=" + publicModulus);
-    lines.Add("npriv=" + privateModulus);
-    lines.Add("d=" + privateExponent);
-    lines.Add("e=" + publicExponent);
-    lines.SaveToFile(FileName);
+    std::vector<TKeyLine> lines;
+    lines.reserve(4);
+    lines.push_back({"npub", std::move(publicModulus)});
+    lines.push_back({"npriv", std::move(privateModulus)});
+    lines.push_back({"d", std::move(privateExponent)});
+    lines.push_back({"e", std::move(publicExponent)});
+    SaveKeyLines(FileName, lines);
 }
 
 // ---- Key-pair files ---------------------------------------------------------------------------------
@@ -230,14 +231,14 @@ void TKX_RSACryptography::ImportKeyPair(const String& DER, const String& FileNam
     AssignPublicKey(n, e);
 }
 
-void TKX_RSACryptography::ExportKeyPairToDER(const String& FileName) { SaveDERToFile(FileName, KeyPairBitStr()); }
+void TKX_RSACryptography::ExportKeyPairToDER(const String& FileName) { SaveDERToSecretFile(FileName, KeyPairBitStr()); }
 
 void TKX_RSACryptography::ImportKeyPairFromDER(const String& FileName) {
     ImportKeyPair(LoadDERFromFile(FileName), FileName);
 }
 
 void TKX_RSACryptography::ExportKeyPairToPEM(const String& FileName) {
-    SaveDERToPEMFile(FileName, sRSAKeyPairPEMTitle, KeyPairBitStr());
+    SaveDERToSecretPEMFile(FileName, sRSAKeyPairPEMTitle, KeyPairBitStr());
 }
 
 void TKX_RSACryptography::ImportKeyPairFromPEM(const String& FileName) {

@@ -73,7 +73,7 @@ public:
     // ---- Key-pair files: the moduli must be equal as numbers, else ErrorCipher ----------------------
     // Import also reads an unencrypted PKCS #8 "PRIVATE KEY" holding an RSA key, and a
     // SubjectPublicKeyInfo "PUBLIC KEY", which sets the public key alone; an encrypted key raises
-    // sRSAEncryptedKeyFile. Export writes the PKCS #1 key pair.
+    // sRSAEncryptedKeyFile. Export writes the PKCS #1 key pair whole and owner-only (vcl::WriteSecretFile).
     void ExportKeyPairToDER(const String& FileName);
     void ImportKeyPairFromDER(const String& FileName);
     void ExportKeyPairToPEM(const String& FileName);

@@ -133,6 +133,9 @@ same "public key as openssl writes it" pub_lf.pem ossl_pub.pem
 ok "rsa DER" "$KX" rsa -i key.pem -f der -o key.der
 openssl rsa -in key.pem -traditional -outform der -out ossl_key.der 2>/dev/null; same "key pair DER" key.der ossl_key.der
 ok "rsa DER to PEM" "$KX" rsa -i key.der -o key2.pem; same "DER back to PEM" key2.pem key.pem
+"$KX" rsa -i key.der >key3.pem; same "a private key to standard output" key3.pem key.pem
+(umask 000 && "$KX" rsa -i key.der -o key2.pem)
+checks=$((checks + 1)); [ "$(stat -c %a key2.pem)" = 600 ] || fail "private key readable by others under umask 000"
 
 head -c 40 /dev/urandom >msg
 # OAEP with another digest takes it for the label hash and for MGF1, as OpenSSL's rsa_oaep_md does.
@@ -266,6 +269,9 @@ bad "partial AES block in ECB" data8 out.bin "$KX" enc -c aes -m ecb -K "$(print
 bad "truncated ciphertext" short out.bin "$KX" dec -c 3des -K "$(printf '%048d' 0)" -o out.bin short
 bad "bad DES stage sequence" EDX out.bin "$KX" enc -c mdes --mask EDX -K "$(printf '%048d' 0)" -o out.bin data8
 bad "corrupted PEM" corrupt.pem out.pem "$KX" rsa -i corrupt.pem -o out.pem
+bad "key file in a missing folder" "nodir/k.txt: Cannot create file" nodir/k.txt \
+  "$KX" enc -c des -K 0011223344556677 --save-key nodir/k.txt -o out.bin data8
+bad "private key in a missing folder" "nodir/key.pem: Cannot create file" nodir/key.pem "$KX" rsa -i key.pem -o nodir/key.pem
 bad "signature of the wrong length" longsig - "$KX" verify -k pub.pem -s longsig data1
 bad "bad Base64" short out.bin "$KX" base64 -d -o out.bin short
 bad "not DER" short - "$KX" asn1 short

@@ -156,6 +156,36 @@ private slots:
         std::remove(pem.c_str());
     }
 
+    // A private key's files, and a hex value's (it may be a symmetric key), are for their owner
+    // alone, whatever the umask; a public key's get a new file's usual rights.
+    void keyFileRights() {
+        kxtest::THost host;
+        const kxtest::TUmask mask(0);
+        const String der = kxtest::TempPath("rights.der"), pem = kxtest::TempPath("rights.pem"),
+                     binary = kxtest::TempPath("rights.bin"), text = kxtest::TempPath("rights.txt");
+        TKX_RSAKeyDialog key(host.Registry);
+        key.SetKeyBitValue(RSAKeyToBitStr("C0FFEE11", "03"));
+        for (bool isPublic : {true, false}) {
+            key.FIsPublicKey = isPublic;
+            host.FileAnswers = {der, pem};
+            key.SaveToFile();
+            key.SaveToFile();
+            for (const String& file : {der, pem}) {
+                QCOMPARE(kxtest::FileRights(file), isPublic ? 0644u : 0600u);
+                std::remove(file.c_str());
+            }
+        }
+        TKX_HexStrDialog hex(host.Registry);
+        hex.SetValue("00112233");
+        host.FileAnswers = {binary, text};
+        hex.SaveBinaryFile();
+        hex.SaveTextFile();
+        for (const String& file : {binary, text}) {
+            QCOMPARE(kxtest::FileRights(file), 0600u);
+            std::remove(file.c_str());
+        }
+    }
+
     void signatureAlgorithm() {
         TRSASignatureDialog d;
         auto* edit = Child<QLineEdit>(d, "EditOID");

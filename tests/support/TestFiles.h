@@ -2,6 +2,7 @@
 // process id: two cases never share a file.
 #pragma once
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -34,5 +35,23 @@ inline size_t LeftoverTemps(const std::string& target) {
         if (e.path().filename().string().rfind(p.filename().string() + ".kxtmp", 0) == 0) ++n;
     return n;
 }
+
+// The permission bits of a file; 0 when it cannot be examined.
+inline mode_t FileRights(const std::string& name) {
+    struct stat st {};
+    return ::stat(name.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
+}
+
+// Sets the process's umask for the scope and puts the previous one back.
+class TUmask {
+public:
+    explicit TUmask(mode_t Mask) : FPrevious(::umask(Mask)) {}
+    ~TUmask() { ::umask(FPrevious); }
+    TUmask(const TUmask&) = delete;
+    TUmask& operator=(const TUmask&) = delete;
+
+private:
+    mode_t FPrevious;
+};
 
 }  // namespace kxtest

@@ -1,6 +1,8 @@
 // The atomic file's writes: those aligned in address, size and offset bypass the page cache
 // (O_DIRECT), any other goes through it, and a file system that refuses O_DIRECT gets every write
 // through the page cache; whatever the mix, the committed file holds exactly the bytes written.
+// Its rights from creation on, and the secret file written through it.
+#include "TestErrors.h"
 #include "TestFiles.h"
 #include "TestRandom.h"
 #include <gtest/gtest.h>
@@ -86,4 +88,58 @@ TEST(AtomicFile, AlignedWritesBypassThePageCacheAndEveryMixKeepsTheBytes) {
         }
     }
     std::filesystem::remove(target);
+}
+
+// The temporary file is created with its final rights, never widened or narrowed afterwards: a key
+// file is owner-only even under umask 0, while it is still being written; and the umask stays as it was.
+TEST(AtomicFile, TheTemporaryFileHasItsFinalRightsFromCreationOn) {
+    const struct {
+        mode_t Umask;
+        bool OwnerOnly;
+        mode_t Rights;
+    } cases[] = {{0, true, 0600}, {022, true, 0600}, {0, false, 0666}, {027, false, 0640}};
+    const std::string target = kxtest::TempPath("atomic_rights");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "umask " << std::oct << c.Umask << (c.OwnerOnly ? ", owner only" : ""));
+        const kxtest::TUmask mask(c.Umask);
+        {
+            TAtomicFileStream out(target, c.OwnerOnly);
+            EXPECT_EQ(kxtest::FileRights(out.GetTempName()), c.Rights);
+            out.WriteBuffer("k", 1);
+            out.Commit();
+        }
+        EXPECT_EQ(kxtest::FileRights(target), c.Rights);
+        EXPECT_EQ(::umask(c.Umask), c.Umask);
+        std::filesystem::remove(target);
+    }
+}
+
+// A secret file replaces its target only when whole: a disk that fills up at any point, even before
+// the first octet, leaves the previous file as it was, octet for octet, and no temporary file.
+TEST(SecretFile, IsWrittenWholeOrNotAtAll) {
+    const std::string target = kxtest::TempPath("secret_file");
+    const std::string previous = "the previous key file\r\n", secret(5000, '\xA5');
+    const kxtest::TUmask mask(0);
+    for (int64_t limit : {int64_t{0}, int64_t{1}, int64_t{4096}, int64_t{4999}}) {
+        SCOPED_TRACE(testing::Message() << "the disk takes " << limit << " octets");
+        kxtest::WriteFile(target, previous);
+        TAtomicFileStream::SetWriteLimitForTesting(limit);
+        EXPECT_EQ(kxtest::ErrorText<EWriteError>([&] { WriteSecretFile(target, secret.data(), secret.size()); }),
+                  "Stream write error");
+        TAtomicFileStream::SetWriteLimitForTesting(-1);
+        EXPECT_EQ(kxtest::ReadFile(target), previous);
+        EXPECT_EQ(kxtest::FileRights(target), 0666u);
+        EXPECT_EQ(kxtest::LeftoverTemps(target), 0u);
+    }
+    WriteSecretFile(target, secret.data(), secret.size());
+    EXPECT_EQ(kxtest::ReadFile(target), secret);
+    EXPECT_EQ(kxtest::FileRights(target), 0600u);
+    WriteSecretFile(target, "", 0);  // an empty secret still replaces the file
+    EXPECT_EQ(kxtest::ReadFile(target), "");
+    EXPECT_EQ(kxtest::LeftoverTemps(target), 0u);
+    std::filesystem::remove(target);
+
+    const std::string missing = kxtest::TempPath("no_such_folder") + "/key.txt";
+    EXPECT_EQ(kxtest::ErrorText<EFCreateError>([&] { WriteSecretFile(missing, "k", 1); }),
+              "Cannot create file \"" + missing + "\". No such file or directory");
 }
