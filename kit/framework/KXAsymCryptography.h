@@ -92,7 +92,7 @@ public:
     // ---- Verification: a failed check raises; the out strings receive the digest identifier and
     // the digest value (upper-case hex) found in the signature. Any digest the signature names is
     // accepted, a weak one or another than the caller meant included: a caller must compare the
-    // reported identifier with the digest it expects (the forms without it leave that unchecked) ------
+    // reported identifier with the digest it expects, which the forms without out strings cannot ----
     void VerifySignature(const void* Data, uint32_t Size, const void* SignData, uint32_t SignSize);
     void VerifySignature(const void* Data, uint32_t Size, const void* SignData, uint32_t SignSize,
                          String& DigestOID, String& DigestHex);
