@@ -18,6 +18,14 @@ std::vector<std::string> DigestNames();
 // unknown name.
 std::unique_ptr<kx::TKX_Digest> MakeDigest(const std::string& Name);
 
+// The name of the digest an identifier stands for (the kit's own SHA-1 identifier too); the
+// identifier itself when none has it.
+std::string DigestName(const std::string& OID);
+
+// A signature over MD2, MD4 or MD5 (the digest identifier OID) fails as a mismatch about File unless
+// AllowWeak: collisions in them let a signature stand for a message nobody signed.
+void RequireStrongDigest(const std::string& File, const std::string& OID, bool AllowWeak);
+
 // Links Digest as the component's signing digest and makes sure the component's signing map names
 // the standard signature algorithm for the digest's identifier (the map knows all but RIPEMD-160's),
 // so that certificates it signs carry an algorithm that agrees with the identifier in their signature.

@@ -19,7 +19,7 @@ struct TSignOptions {
     // signatures they got. MD5's collisions make it a poor default for anything signed, and
     // certificates signed over MD5 fail other tools' default security level.
     std::string Algorithm = "sha1";
-    bool PublicIn = false;
+    bool PublicIn = false, AllowWeak = false;
     std::string Signature;
     std::string Input = "-";
     std::string Output = "-";
@@ -55,20 +55,31 @@ int RunVerify(const TSignOptions& Options) {
                                               " bytes: the key's signatures have " + std::to_string(length));
     InputFile input(Options.Input);
     ProgressBar bar(*rsa, input.Name());
+    std::string digestOID, digestHex;
     try {
-        rsa->VerifyFileSignature(input.Path(), signature.data(), static_cast<uint32_t>(signature.size()));
+        rsa->VerifyFileSignature(input.Path(), signature.data(), static_cast<uint32_t>(signature.size()), digestOID,
+                                 digestHex);
     } catch (const vcl::EStreamError& e) {
         throw CliError(input.Name(), e.what());
     } catch (const std::exception& e) {
         throw CliError(input.Name(), std::string("verification failure: ") + e.what(), ExitMismatch);
     }
+    // The component accepts whatever digest the signature names; only the one asked for is a match.
+    const std::string found = DigestName(digestOID);
+    if (found != Options.Algorithm)
+        throw CliError(input.Name(), "the signature is over " + found + ", not " + Options.Algorithm + " (-a)",
+                       ExitMismatch);
+    RequireStrongDigest(input.Name(), digestOID, Options.AllowWeak);
     std::cout << "Verified OK\n";
     return 0;
 }
 
-void AddKeyOptions(CLI::App* Sub, TSignOptions& Options) {
+void AddKeyOptions(CLI::App* Sub, TSignOptions& Options, const char* DigestHelp) {
     Sub->add_option("-k,--inkey", Options.Key, "Key file (PEM or DER)")->required();
     Sub->add_option("input", Options.Input, "Signed data; - is standard input")->capture_default_str();
+    Sub->add_option("-a,--algorithm", Options.Algorithm, DigestHelp)
+        ->check(CLI::IsMember(DigestNames()))
+        ->capture_default_str();
 }
 
 }  // namespace
@@ -76,17 +87,15 @@ void AddKeyOptions(CLI::App* Sub, TSignOptions& Options) {
 void AddSignCommands(CLI::App& App, int& Status) {
     auto sign = std::make_shared<TSignOptions>();
     CLI::App* sub = App.add_subcommand("sign", "Sign a file (PKCS #1 v1.5) with an RSA private key");
-    AddKeyOptions(sub, *sign);
-    sub->add_option("-a,--algorithm", sign->Algorithm, "Digest")
-        ->check(CLI::IsMember(DigestNames()))
-        ->capture_default_str();
+    AddKeyOptions(sub, *sign, "Digest");
     sub->add_option("-o,--out", sign->Output, "Signature file; - is standard output")->capture_default_str();
     sub->callback([sign, &Status] { Status = RunSign(*sign); });
 
     auto verify = std::make_shared<TSignOptions>();
-    sub = App.add_subcommand("verify", "Verify a PKCS #1 v1.5 signature; the digest is the one it names");
-    AddKeyOptions(sub, *verify);
+    sub = App.add_subcommand("verify", "Verify a PKCS #1 v1.5 signature over the digest -a names");
+    AddKeyOptions(sub, *verify, "Digest the signature must be over; another one fails");
     sub->add_flag("--pubin", verify->PublicIn, "A DER key file holds a public key");
+    sub->add_flag("--allow-weak", verify->AllowWeak, "Accept a signature over md2, md4 or md5");
     sub->add_option("-s,--signature", verify->Signature, "Signature file")->required();
     sub->callback([verify, &Status] { Status = RunVerify(*verify); });
 }

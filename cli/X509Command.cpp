@@ -22,7 +22,7 @@ using kx::TKX_X509Certificate;
 
 struct TX509Options {
     std::string Input;
-    bool New = false, Verify = false, NoOut = false, Text = false;
+    bool New = false, Verify = false, AllowWeak = false, NoOut = false, Text = false;
     std::string Key;
     std::vector<std::string> Subject, Issuer;
     std::string Serial = "01";
@@ -92,25 +92,29 @@ void MakeCertificate(TKX_X509Certificate& Cert, const TX509Options& Options) {
 }
 
 // Against an issuer's key the certificate's rebuilt to-be-signed part is checked by that key's
-// component; without one, the certificate checks itself with its own key.
+// component, and the digest it found by the certificate's rule; without one, the certificate checks
+// itself with its own key.
 void VerifyCertificate(TKX_X509Certificate& Cert, const TX509Options& Options) {
+    std::string digestOID;
     try {
         if (Options.Key.empty()) {
-            Cert.VerifySignature();
+            Cert.VerifySignature(digestOID);
         } else {
             std::unique_ptr<kx::TKX_RSACryptography> issuer = LoadRsaKey(Options.Key, true);
             kx::TDerNode tbs;
             Cert.MakeTbsCertificate(&tbs);
             const std::string data = kx::HexStrToStr(tbs.GetDERCode());
-            std::string digestOID, digestHex;
+            std::string digestHex;
             issuer->VerifySignature(data.data(), static_cast<uint32_t>(data.size()), Cert.GetSignatureValue(),
                                     digestOID, digestHex);
+            Cert.AcceptSignatureDigest(issuer.get(), digestOID);
         }
     } catch (const CliError&) {
         throw;
     } catch (const std::exception& e) {
         throw CliError(Options.Input, std::string("verification failure: ") + e.what(), ExitMismatch);
     }
+    RequireStrongDigest(Options.Input, digestOID, Options.AllowWeak);
     std::cout << "Signature OK\n";
 }
 
@@ -153,6 +157,7 @@ void AddX509Command(CLI::App& App, int& Status) {
     sub->add_option("-i,--in", options->Input, "Certificate file (PEM or DER); - is standard input");
     sub->add_flag("--new", options->New, "Make a certificate from the options and sign it with --key");
     sub->add_flag("--verify", options->Verify, "Verify the signature with --key (public), else the certificate's own");
+    sub->add_flag("--allow-weak", options->AllowWeak, "With --verify, accept a signature over md2, md4 or md5");
     sub->add_option("-k,--key", options->Key, "RSA key: the signer's key pair, or the issuer's key to verify with");
     sub->add_option("--subject", options->Subject, "Subject name line OID=value (repeat for each)");
     sub->add_option("--issuer", options->Issuer, "Issuer name line OID=value (default: the subject)");

@@ -296,8 +296,9 @@ void TCertPage::BtnCertUpdateSignClick() {
 }
 
 void TCertPage::BtnVerifySignatureClick() {
-    if (FForm.Catching([this] { FCert->VerifySignature(); }))
-        FForm.Dialogs().MessageBox("Signature OK!", vcl::mtInformation, vcl::mbOK);
+    String digestOID;
+    if (FForm.Catching([this, &digestOID] { FCert->VerifySignature(digestOID); }))
+        FForm.Dialogs().MessageBox(SignatureOKText(digestOID), vcl::mtInformation, vcl::mbOK);
 }
 
 void TCertPage::StringGrid1SelectCell(int Column, int Row) {

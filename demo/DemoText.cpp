@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "KXUtils.h"
+#include "ObjectIDs.h"
 
 namespace demo {
 
@@ -52,6 +53,30 @@ void UseFixedPitch(QWidget* Widget) { Widget->setFont(QFontDatabase::systemFont(
 String ShortName(const vcl::TComponent* Component) {
     const String& name = Component->GetName();
     return name.empty() ? name : name.substr(0, name.size() - 1);
+}
+
+namespace {
+
+struct TDigestTitle {
+    const char* oid;
+    const char* title;
+};
+// Every identifier a verified signature can carry: both of SHA-1's, as signatures made here and
+// elsewhere name it.
+constexpr TDigestTitle DigestTitles[] = {
+    {kx::OIDMD2, "MD2"},          {kx::OIDMD4, "MD4"},           {kx::OIDMD5, "MD5"},
+    {kx::OIDSHA1, "SHA-1"},       {kx::OIDSHA1Standard, "SHA-1"}, {kx::OIDRIPEMD160, "RIPEMD-160"},
+    {kx::OIDSHA224, "SHA-224"},   {kx::OIDSHA256, "SHA-256"},    {kx::OIDSHA384, "SHA-384"},
+    {kx::OIDSHA512, "SHA-512"},
+};
+
+}  // namespace
+
+String SignatureOKText(const String& DigestOID) {
+    String title = DigestOID;
+    for (const TDigestTitle& entry : DigestTitles)
+        if (DigestOID == entry.oid) title = entry.title;
+    return "Signature OK! (" + title + ")";
 }
 
 }  // namespace demo

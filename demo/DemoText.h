@@ -39,6 +39,10 @@ void HexMemosToText(std::initializer_list<QPlainTextEdit*> Memos, QAbstractButto
 // Gives the widget the system's fixed-pitch font.
 void UseFixedPitch(QWidget* Widget);
 
+// The box after a successful verification, naming the digest the signature carries (by its
+// identifier DigestOID): "Signature OK! (SHA-256)"; an identifier without a name shows as it is.
+String SignatureOKText(const String& DigestOID);
+
 // A component's name without its last character: "DES" for DES1, "Blowfish" for Blowfish1.
 String ShortName(const vcl::TComponent* Component);
 

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <iterator>
+#include <memory>
 
 #include <QApplication>
 
@@ -335,13 +336,19 @@ void TRsaPage::tbVerifyFileClick() {
         const std::string signature(reinterpret_cast<const char*>(stream->GetMemory()),
                                     static_cast<size_t>(stream->GetSize()));
         kx::TKX_RSACryptography* rsa = FRSA;
+        // Written by the work, read by Done once the work has ended.
+        auto digestOID = std::make_shared<String>();
         FForm.FileWork(
             *rsa, file,
-            [rsa, file, signature] {
-                rsa->VerifyFileSignature(file, signature.data(), static_cast<uint32_t>(signature.size()));
+            [rsa, file, signature, digestOID] {
+                String digestHex;
+                rsa->VerifyFileSignature(file, signature.data(), static_cast<uint32_t>(signature.size()), *digestOID,
+                                         digestHex);
             },
-            [this] {
-                FForm.Dialogs().MessageBox("Signature OK!", vcl::mtInformation, vcl::mbOK);
+            [this, digestOID] {
+                // Any digest the signature names verifies: the box says which one, so that a weak or
+                // unexpected one is seen.
+                FForm.Dialogs().MessageBox(SignatureOKText(*digestOID), vcl::mtInformation, vcl::mbOK);
                 FForm.ShowStatus(0, "");
             });
     });

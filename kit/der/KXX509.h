@@ -82,10 +82,17 @@ public:
     // Copies the helper's algorithms and public key into the certificate, then has the helper sign
     // the to-be-signed part.
     void UpdateSignature();
-    // Checks SignatureValue over the rebuilt to-be-signed part with the certificate's public key;
-    // raises when it does not match, and on success names the matching signature algorithm (the
-    // name stays when the signing digest map has none for the digest found).
+    // Checks SignatureValue over the rebuilt to-be-signed part with the certificate's public key and
+    // raises when it does not match; then as AcceptSignatureDigest. The second form also gives the
+    // digest identifier the signature carries, for a caller that refuses weak digests.
     void VerifySignature();
+    void VerifySignature(String& DigestOID);
+    // After Verifier accepted SignatureValue and reported DigestOID: when SignatureAlgorithm names an
+    // algorithm the kit knows (the older SHA-1-with-RSA identifier among them), a digest other than
+    // its own raises the RSA verify error in Verifier's name and an agreeing one leaves the name as it
+    // is; an unknown or absent name becomes the algorithm Verifier's map gives for the digest (and
+    // stays when the map has none).
+    void AcceptSignatureDigest(TKX_AsymCryptography* Verifier, const String& DigestOID);
 
     void LoadTBSCertificate(TDerNode* Node);
     // The identifier alone: the parameters may be absent and, when present, are not interpreted.

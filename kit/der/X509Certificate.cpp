@@ -10,6 +10,9 @@ namespace kx {
 namespace {
 
 constexpr char VerifierName[] = "VerifyingHelper";
+// The older SHA-1-with-RSA identifier some certificates still carry; verification takes it for the
+// standard one and leaves it in place.
+constexpr char OIDSHA1WithRSAAlternative[] = "1.3.14.3.2.29";
 
 constexpr int32_t TagVersion = 0;     // [0] around the version
 constexpr int32_t TagExtensions = 3;  // [3] around the extensions
@@ -275,6 +278,11 @@ void TKX_X509Certificate::UpdateSignature() {
 }
 
 void TKX_X509Certificate::VerifySignature() {
+    String digestOID;
+    VerifySignature(digestOID);
+}
+
+void TKX_X509Certificate::VerifySignature(String& DigestOID) {
     TDerNode tbs;
     MakeTbsCertificate(&tbs);
     if (FPublicKeyAlgorithm != OIDRSAEncryption && FPublicKeyAlgorithm != OIDX500RSA)
@@ -287,9 +295,23 @@ void TKX_X509Certificate::VerifySignature() {
     String digestOID, digestHex;
     verifier->VerifySignature(encoding.GetMemory(), static_cast<uint32_t>(encoding.GetSize()), FSignatureValue,
                               digestOID, digestHex);
+    AcceptSignatureDigest(verifier.get(), digestOID);
+    DigestOID = digestOID;
+}
+
+void TKX_X509Certificate::AcceptSignatureDigest(TKX_AsymCryptography* Verifier, const String& DigestOID) {
+    // Both sides as the signature algorithm the verifier's map makes of them, which also makes the
+    // two identifiers of SHA-1 one digest.
+    const String found = Verifier->GetSignatureByDigestOID(DigestOID);
+    const String named =
+        FSignatureAlgorithm == OIDSHA1WithRSAAlternative ? String(OIDSHA1WithRSA) : FSignatureAlgorithm;
+    if (!Verifier->GetDigestOIDBySignature(named).empty()) {
+        // A signature over another digest than the one the certificate names is no signature of it.
+        if (found != named) Error(sRSAVerifyError, {Verifier->GetName()});
+        return;
+    }
     // A digest the signing map does not name (RIPEMD-160) leaves the algorithm as it was.
-    const String algorithm = verifier->GetSignatureByDigestOID(digestOID);
-    if (!algorithm.empty()) FSignatureAlgorithm = algorithm;
+    if (!found.empty()) FSignatureAlgorithm = found;
 }
 
 }  // namespace kx

@@ -91,7 +91,9 @@ public:
     void LoadSignatureFromFile(const String& FileName);
 
     // ---- Verification: a failed check raises; the out strings receive the digest identifier and
-    // the digest value (upper-case hex) found in the signature --------------------------------------
+    // the digest value (upper-case hex) found in the signature. Any digest the signature names is
+    // accepted, a weak one or another than the caller meant included: a caller must compare the
+    // reported identifier with the digest it expects, which the forms without out strings cannot ----
     void VerifySignature(const void* Data, uint32_t Size, const void* SignData, uint32_t SignSize);
     void VerifySignature(const void* Data, uint32_t Size, const void* SignData, uint32_t SignSize,
                          String& DigestOID, String& DigestHex);
@@ -123,7 +125,8 @@ protected:
     virtual void DoSignDigested(const TDigestFeed& Feed) = 0;
     virtual void DoVerifyDigested(const TDigestFeed& Feed, const void* SignData, uint32_t SignSize, String& DigestOID,
                                   String& DigestHex) = 0;
-    // Checks the signature against the data, raising on failure, and reports the digest it carries.
+    // Checks the signature against the data, raising on failure, and reports the digest it carries
+    // (whichever that is: the caller judges it).
     virtual void DoVerify(const void* Data, uint32_t Size, const void* SignData, uint32_t SignSize,
                           String& DigestOID, String& DigestHex) = 0;
 

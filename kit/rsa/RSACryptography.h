@@ -172,6 +172,8 @@ protected:
 
     // ---- PKCS #1 v1.5 signatures ----------------------------------------------------------------
     void RSASignPkcs1(const void* Data, uint32_t Size);
+    // Verification digests the data with whatever digest the signature's DigestInfo names (MD2 and
+    // MD5 too) and reports it in DigestOID; the caller compares it with the digest it expects.
     void RSAVerifyPkcs1(const void* Data, uint32_t Size, const void* SignData, uint32_t SignSize, String& DigestOID,
                         String& DigestHex);
     // The two above over a message whose digest Feed computes.

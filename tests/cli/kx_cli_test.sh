@@ -161,18 +161,48 @@ for alg in md5 sha1 ripemd160 sha224 sha256 sha384 sha512; do
     ok "openssl verifies kx sign $alg $n" openssl dgst -$alg -verify pub.pem -signature sig "data$n"
   done
 done
-# Verification takes the digest named in the signature, the standard SHA-1 and RIPEMD-160 identifiers
-# among them.
+# weak ALG: the option that lets kx verify accept a signature over ALG.
+weak() { case $1 in md2 | md4 | md5) echo --allow-weak ;; esac; }
+# Verification reads the digest named in the signature, the standard SHA-1 and RIPEMD-160 identifiers
+# among them, and takes it when it is the one asked for.
 for alg in md5 sha1 ripemd160 sha224 sha256 sha384 sha512; do
   for n in 0 1 1000; do
     openssl dgst -$alg -sign key.pem -out sig "data$n"
-    ok "kx verifies openssl $alg $n" "$KX" verify -k pub.pem -s sig "data$n"
+    ok "kx verifies openssl $alg $n" "$KX" verify -a $alg $(weak $alg) -k pub.pem -s sig "data$n"
   done
 done
 for alg in md2 md4 md5 sha1 ripemd160 sha224 sha256 sha384 sha512; do
   "$KX" sign -a $alg -k key.pem -o sig data1000
-  ok "kx verifies kx sign $alg" "$KX" verify -k pub.pem -s sig data1000
+  ok "kx verifies kx sign $alg" "$KX" verify -a $alg $(weak $alg) -k pub.pem -s sig data1000
 done
+# refused NAME PATTERN CMD...: the command must fail as a mismatch (exit 1) with one line of error
+# that matches the extended regular expression PATTERN.
+refused() {
+  local name=$1 pattern=$2; shift 2; checks=$((checks + 1))
+  "$@" >/dev/null 2>err.txt
+  local status=$?
+  [ $status -eq 1 ] && [ "$(wc -l <err.txt)" -eq 1 ] && grep -Eq "$pattern" err.txt ||
+    fail "$name: exit $status: $(head -c 300 err.txt)"
+}
+# A signature over another digest than the one asked for is refused naming both; MD2, MD4 and MD5
+# only on request, as their collisions let one signature stand for two messages.
+openssl dgst -md5 -sign key.pem -out md5.sig data1000
+refused "verify -a sha256 of an MD5 signature" "md5.*sha256" "$KX" verify -a sha256 -k pub.pem -s md5.sig data1000
+refused "verify -a sha256 --allow-weak of an MD5 signature" "md5.*sha256" \
+  "$KX" verify -a sha256 --allow-weak -k pub.pem -s md5.sig data1000
+refused "verify of an MD5 signature with the default digest" "md5.*sha1" "$KX" verify -k pub.pem -s md5.sig data1000
+refused "verify -a md5 without --allow-weak" "md5.*--allow-weak" "$KX" verify -a md5 -k pub.pem -s md5.sig data1000
+ok "verify -a md5 --allow-weak" "$KX" verify -a md5 --allow-weak -k pub.pem -s md5.sig data1000
+for alg in md2 md4; do
+  "$KX" sign -a $alg -k key.pem -o weak.sig data1000
+  refused "verify -a $alg without --allow-weak" "$alg" "$KX" verify -a $alg -k pub.pem -s weak.sig data1000
+done
+openssl dgst -sha256 -sign key.pem -out sha256.sig data1000
+ok "verify -a sha256 of a SHA-256 signature" "$KX" verify -a sha256 -k pub.pem -s sha256.sig data1000
+refused "verify of a SHA-256 signature with the default digest" "sha256.*sha1" \
+  "$KX" verify -k pub.pem -s sha256.sig data1000
+openssl dgst -sha1 -sign key.pem -out sha1.sig data1000
+ok "verify of an OpenSSL SHA-1 signature with the default digest" "$KX" verify -k pub.pem -s sha1.sig data1000
 "$KX" sign -k key.pem -o sig data1000
 ok "kx verifies kx sign with the default digest" "$KX" verify -k key.pem -s sig data1000
 ok "the default digest is SHA-1" openssl dgst -sha1 -verify pub.pem -signature sig data1000
@@ -181,8 +211,10 @@ checks=$((checks + 1)); "$KX" verify -k key.pem -s sig data0 >/dev/null 2>&1; [ 
 # ---- x509 and asn1 -----------------------------------------------------------------------------------
 ok "x509 --new" "$KX" x509 --new -k key.pem -a md5 --subject 2.5.4.3=kx --subject 2.5.4.6=NL --serial 7F -o cert.pem
 ok "openssl reads the certificate" openssl x509 -in cert.pem -noout -text
-ok "kx verifies its certificate" "$KX" x509 -i cert.pem --verify -n
-ok "kx verifies with the issuer key" "$KX" x509 -i cert.pem --verify -k pub.pem -n
+ok "kx verifies its certificate" "$KX" x509 -i cert.pem --verify --allow-weak -n
+ok "kx verifies with the issuer key" "$KX" x509 -i cert.pem --verify --allow-weak -k pub.pem -n
+refused "x509 --verify of an MD5 certificate" "md5.*--allow-weak" "$KX" x509 -i cert.pem --verify -n
+refused "x509 --verify -k of an MD5 certificate" "md5.*--allow-weak" "$KX" x509 -i cert.pem --verify -k pub.pem -n
 ok "openssl verifies the certificate" openssl verify -auth_level 0 -CAfile cert.pem cert.pem
 ok "x509 --new with the default digest" "$KX" x509 --new -k key.pem --subject 2.5.4.3=kx -o cert1.pem
 checks=$((checks + 1))
@@ -204,6 +236,30 @@ for alg in sha224 sha256 sha384 sha512; do
   openssl req -x509 -$alg -key key.pem -subj /CN=openssl -days 30 -out ossl_cert.pem 2>/dev/null
   ok "kx verifies openssl's $alg certificate" "$KX" x509 -i ossl_cert.pem --verify -k pub.pem -n
 done
+# A certificate named SHA-256 with RSA whose signature is over the MD5 DigestInfo of its to-be-signed
+# part: OpenSSL refuses it, and so does kx, with or without --allow-weak. (OpenSSL checks the signature
+# of a self-signed trust anchor only with -check_ss_sig.)
+openssl req -x509 -sha256 -key key.pem -subj /CN=mixed -days 30 -outform DER -out sha256.der 2>/dev/null
+tbs_length=$((4 + 0x$(od -An -tx1 -j6 -N2 sha256.der | tr -d ' \n')))  # 30 82 LL LL, then the TBS
+tail -c +5 sha256.der | head -c $tbs_length >tbs.der
+openssl dgst -md5 -binary tbs.der >tbs.md5
+openssl pkeyutl -sign -inkey key.pem -pkeyopt digest:md5 -in tbs.md5 -out tbs.sig
+head -c -"$(stat -c %s tbs.sig)" sha256.der >forged.der && cat tbs.sig >>forged.der
+openssl x509 -inform DER -in forged.der -out forged.pem
+openssl x509 -inform DER -in sha256.der -out sha256.pem
+ok "openssl verifies the certificate before the MD5 signature went in" \
+  openssl verify -check_ss_sig -CAfile sha256.pem sha256.pem
+checks=$((checks + 1))
+openssl verify -check_ss_sig -CAfile forged.pem forged.pem >/dev/null 2>&1 &&
+  fail "openssl verifies the MD5-signed SHA-256 certificate"
+ok "kx verifies the certificate before the MD5 signature went in" "$KX" x509 -i sha256.der --verify -n
+for allow in "" --allow-weak; do
+  refused "x509 --verify $allow of the MD5-signed SHA-256 certificate" "RSA verify error" \
+    "$KX" x509 -i forged.pem --verify $allow -n
+  refused "x509 --verify -k $allow of the MD5-signed SHA-256 certificate" "RSA verify error" \
+    "$KX" x509 -i forged.pem --verify $allow -k pub.pem -n
+done
+
 "$KX" x509 -i cert.pem >fields.txt
 checks=$((checks + 1)); grep -q "2.5.4.3=kx" fields.txt && grep -q "Serial number: 7F" fields.txt || fail "x509 fields"
 

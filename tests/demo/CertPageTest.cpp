@@ -144,7 +144,7 @@ private slots:
         QCOMPARE(w.Memo("MemoCertSignValue").split('\n').size(), 8);  // 128 octets
         w.Click("BtnVerifySignature");
         QCOMPARE(w.Dialogs.Boxes.size(), size_t(1));
-        QCOMPARE(ToQ(w.Dialogs.Boxes.back().Text), QString("Signature OK!"));
+        QCOMPARE(ToQ(w.Dialogs.Boxes.back().Text), QString("Signature OK! (MD5)"));
         w.SetText("EditCertSerialNumber", "01");
         QCOMPARE(ToQ(Cert1(w)->GetSerialNumber()), QString("01"));
         w.Click("BtnVerifySignature");
@@ -320,7 +320,7 @@ private slots:
         rsa->ExtractPublicKey(modulus, exponent);
         QCOMPARE(w.Memo("MemoCertPKMod"), HexLines(kx::MinimalIntegerHex(modulus)));
         w.Click("BtnVerifySignature");
-        QCOMPARE(ToQ(w.Dialogs.Boxes.back().Text), QString("Signature OK!"));
+        QCOMPARE(ToQ(w.Dialogs.Boxes.back().Text), QString("Signature OK! (MD5)"));
     }
 
     // A key that is not RSA: its algorithm is shown, the key memos stay empty, the status says why.

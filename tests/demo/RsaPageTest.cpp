@@ -434,7 +434,7 @@ private slots:
         QCOMPARE(ReadFile(dir.filePath("a.sig")).size(), 128);
         w.Dialogs.FileAnswers.push_back(FromQ(file));
         w.Click("tbVerifyFile");
-        QCOMPARE(ToQ(w.Dialogs.Boxes.back().Text), QString("Signature OK!"));
+        QCOMPARE(ToQ(w.Dialogs.Boxes.back().Text), QString("Signature OK! (MD5)"));
         QCOMPARE(w.Status(), QString());
         WriteFile(file, "changed");
         const size_t boxes = w.Dialogs.Boxes.size();
@@ -460,7 +460,7 @@ private slots:
         QCOMPARE(RSA1(w)->GetSignatureAlgorithm(), String("1.2.840.113549.1.1.2"));
         w.Dialogs.FileAnswers.push_back(FromQ(file));
         w.Click("tbVerifyFile");
-        QCOMPARE(ToQ(w.Dialogs.Boxes.back().Text), QString("Signature OK!"));
+        QCOMPARE(ToQ(w.Dialogs.Boxes.back().Text), QString("Signature OK! (MD2)"));
     }
 
     // "a.txt" encrypts to "a.rsa", which decrypts to "a.tmp", equal to the original.

@@ -180,4 +180,22 @@ TEST(X509OpenSSL, ReferenceSetsVerifyExactlyWhenOpenSSLAcceptsThem) {
     VerifyLikeOpenSSL(files);
 }
 
+// A real certificate under the older SHA-1-with-RSA identifier verifies, keeps that name and writes
+// back as it was read, as OpenSSL accepts it.
+TEST(X509OpenSSL, AlternativeSHA1IdentifierKeepsItsName) {
+    const std::filesystem::path file = std::filesystem::path(KX_REFERENCE_DIR) / "x509-corpus" /
+                                       "alternate-rsa-sha1-oid.pem";
+    if (!std::filesystem::exists(file)) GTEST_SKIP() << "no " << file.string();
+    X509Ptr x = ReadCertificateFile(file);
+    ASSERT_TRUE(x);
+    ASSERT_EQ(X509_verify(x.get(), X509_get0_pubkey(x.get())), 1);
+    TKX_X509Certificate cert(nullptr);
+    cert.LoadFromPEMFile(file.string());
+    const String before = cert.GetDERCode();
+    ASSERT_EQ(cert.GetSignatureAlgorithm(), "1.3.14.3.2.29");
+    cert.VerifySignature();
+    EXPECT_EQ(cert.GetSignatureAlgorithm(), "1.3.14.3.2.29");
+    EXPECT_EQ(cert.GetDERCode(), before);
+}
+
 }  // namespace

@@ -39,6 +39,15 @@ void FillUnsigned(TKX_X509Certificate& cert) {
     cert.GetExtensions()->Add("2.5.29.15=0302078000");
 }
 
+// The certificate filled and signed by helper, which is unlinked again: what follows reads the
+// certificate's own values.
+void FillAndSign(TKX_X509Certificate& cert, kx::TKX_AsymCryptography& helper) {
+    FillUnsigned(cert);
+    cert.SetSigningHelper(&helper);
+    cert.UpdateSignature();
+    cert.SetSigningHelper(nullptr);
+}
+
 bool OpenSSLVerifies(const TKX_X509Certificate& cert, EVP_PKEY* key) {
     X509Ptr x = ReadX509(FromHex(cert.GetDERCode()));
     return x && X509_verify(x.get(), key) == 1;
@@ -136,10 +145,7 @@ TEST_F(X509Signing, VerifierIsNamedInItsErrors) {
 TEST_F(X509Signing, VerifySignatureAcceptsASignatureMadeByOpenSSL) {
     TOpenSSLSigner signer(nullptr, Key, EVP_md5(), OIDMD5WithRSA);
     TKX_X509Certificate cert(nullptr);
-    FillUnsigned(cert);
-    cert.SetSigningHelper(&signer);
-    cert.UpdateSignature();
-    cert.SetSigningHelper(nullptr);
+    FillAndSign(cert, signer);
     ASSERT_TRUE(OpenSSLVerifies(cert, Key));
     cert.SetSignatureAlgorithm("");
     cert.VerifySignature();
@@ -150,16 +156,50 @@ TEST_F(X509Signing, VerifySignatureAcceptsASignatureMadeByOpenSSL) {
               "RSA verify error: 'VerifyingHelper'");
 }
 
+// The digest inside the signature must be the one the certificate's algorithm names. OpenSSL signs
+// the to-be-signed part over one digest under the name of another (as a forger who holds a collision
+// in a weak digest would); the kit refuses exactly what OpenSSL refuses and leaves the certificate
+// as it was. A signature that agrees keeps its name, the older SHA-1-with-RSA identifier included.
+TEST_F(X509Signing, SignatureDigestMustBeTheOneTheAlgorithmNames) {
+    constexpr char sha1WithRSAAlternative[] = "1.3.14.3.2.29";
+    const struct {
+        const EVP_MD* (*digest)();
+        const char* algorithm;
+        bool accepted;
+    } cases[] = {
+        {EVP_md5, OIDSHA256WithRSA, false},
+        {EVP_sha1, OIDSHA256WithRSA, false},
+        {EVP_sha256, OIDMD5WithRSA, false},
+        {EVP_sha256, OIDSHA1WithRSA, false},
+        {EVP_sha512, "1.2.840.113549.1.1.12", false},  // SHA-384 with RSA
+        {EVP_md5, sha1WithRSAAlternative, false},
+        {EVP_sha1, sha1WithRSAAlternative, true},
+        {EVP_sha1, OIDSHA1WithRSA, true},
+        {EVP_sha256, OIDSHA256WithRSA, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(String(EVP_MD_get0_name(c.digest())) + " named " + c.algorithm);
+        TOpenSSLSigner signer(nullptr, Key, c.digest(), c.algorithm);
+        TKX_X509Certificate cert(nullptr);
+        FillAndSign(cert, signer);
+        const String before = cert.GetDERCode();
+        EXPECT_EQ(OpenSSLVerifies(cert, Key), c.accepted);
+        String digestOID = "untouched";
+        EXPECT_EQ(kxtest::ErrorText<kx::ErrorCipher>([&] { cert.VerifySignature(digestOID); }),
+                  c.accepted ? "no exception of the expected type" : "RSA verify error: 'VerifyingHelper'");
+        EXPECT_EQ(digestOID == "untouched", !c.accepted);
+        EXPECT_EQ(cert.GetSignatureAlgorithm(), c.algorithm);
+        EXPECT_EQ(cert.GetDERCode(), before);
+    }
+}
+
 TEST_F(X509Signing, RSAHelperSignsWhatOpenSSLAndTheVerifierAccept) {
     kx::TKX_RSACryptography helper(nullptr);
     helper.AssignPublicKey(NumberHex(Key, OSSL_PKEY_PARAM_RSA_N), NumberHex(Key, OSSL_PKEY_PARAM_RSA_E));
     helper.AssignPrivateKey(NumberHex(Key, OSSL_PKEY_PARAM_RSA_N), NumberHex(Key, OSSL_PKEY_PARAM_RSA_D));
     helper.SetSignatureAlgorithm(OIDMD5WithRSA);
     TKX_X509Certificate cert(nullptr);
-    FillUnsigned(cert);
-    cert.SetSigningHelper(&helper);
-    cert.UpdateSignature();
-    cert.SetSigningHelper(nullptr);
+    FillAndSign(cert, helper);
     EXPECT_EQ(cert.GetSignature(), OIDMD5WithRSA);
     EXPECT_EQ(cert.GetPublicKeyBitValue(), helper.GetPublicKeyBitValue());
     EXPECT_TRUE(OpenSSLVerifies(cert, Key));
@@ -177,10 +217,7 @@ TEST_F(X509Signing, KitDigestsAndOtherKeys) {
     kx::TKX_DigestSHA1 sha1(nullptr);  // the kit's SHA-1 identifier, 1.2.840.113549.2.7
     helper.SetSigningDigest(&sha1);
     TKX_X509Certificate cert(nullptr);
-    FillUnsigned(cert);
-    cert.SetSigningHelper(&helper);
-    cert.UpdateSignature();
-    cert.SetSigningHelper(nullptr);
+    FillAndSign(cert, helper);
     cert.VerifySignature();
 
     // The same certificate under another public key no longer verifies.
@@ -222,10 +259,7 @@ TEST_F(X509Signing, SHA2SignaturesOpenSSLAccepts) {
             else
                 helper.SetSignatureAlgorithm(c.signature);
             TKX_X509Certificate cert(nullptr);
-            FillUnsigned(cert);
-            cert.SetSigningHelper(&helper);
-            cert.UpdateSignature();
-            cert.SetSigningHelper(nullptr);
+            FillAndSign(cert, helper);
             EXPECT_EQ(cert.GetSignatureAlgorithm(), c.signature);
             X509Ptr x = ReadX509(FromHex(cert.GetDERCode()));
             ASSERT_TRUE(x);
@@ -263,10 +297,7 @@ TEST_F(X509Signing, EveryChangedFieldBreaksTheSignature) {
     };
     for (const auto& [field, change] : changes) {
         TKX_X509Certificate cert(nullptr);
-        FillUnsigned(cert);
-        cert.SetSigningHelper(&helper);
-        cert.UpdateSignature();
-        cert.SetSigningHelper(nullptr);
+        FillAndSign(cert, helper);
         const String publicKey = cert.GetPublicKeyBitValue();
         cert.VerifySignature();
         change(cert);
