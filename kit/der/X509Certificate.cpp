@@ -10,9 +10,6 @@ namespace kx {
 namespace {
 
 constexpr char VerifierName[] = "VerifyingHelper";
-// The older SHA-1-with-RSA identifier some certificates still carry; verification takes it for the
-// standard one and leaves it in place.
-constexpr char OIDSHA1WithRSAAlternative[] = "1.3.14.3.2.29";
 
 constexpr int32_t TagVersion = 0;     // [0] around the version
 constexpr int32_t TagExtensions = 3;  // [3] around the extensions

@@ -26,6 +26,8 @@ inline constexpr char OIDMD2WithRSA[] = "1.2.840.113549.1.1.2";
 inline constexpr char OIDMD4WithRSA[] = "1.2.840.113549.1.1.3";
 inline constexpr char OIDMD5WithRSA[] = "1.2.840.113549.1.1.4";
 inline constexpr char OIDSHA1WithRSA[] = "1.2.840.113549.1.1.5";
+// The older SHA-1-with-RSA identifier some certificates still carry.
+inline constexpr char OIDSHA1WithRSAAlternative[] = "1.3.14.3.2.29";
 inline constexpr char OIDSHA224WithRSA[] = "1.2.840.113549.1.1.14";
 inline constexpr char OIDSHA256WithRSA[] = "1.2.840.113549.1.1.11";
 inline constexpr char OIDSHA384WithRSA[] = "1.2.840.113549.1.1.12";
