@@ -190,6 +190,11 @@ void TMontgomeryProducts::multiply_pair(TMontgomeryProducts& x, const uint64_t* 
     y.dispatch<false>(ay, by, ry);
 }
 
+void TMontgomeryProducts::square_pair(TMontgomeryProducts& x, uint64_t* rx, TMontgomeryProducts& y, uint64_t* ry) {
+    x.dispatch<true>(rx, rx, rx);
+    y.dispatch<true>(ry, ry, ry);
+}
+
 void TMontgomeryProducts::to_montgomery(const TGiantInt* g, uint64_t* r) {
     uint64_t value[MontgomeryMaxLimbs];
     secret::from_giant(g, value, FLimbs);

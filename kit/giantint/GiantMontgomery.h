@@ -45,6 +45,8 @@ public:
     // 64-bit counterpart of the vector products' pairs.
     static void multiply_pair(TMontgomeryProducts& x, const uint64_t* ax, const uint64_t* bx, uint64_t* rx,
                               TMontgomeryProducts& y, const uint64_t* ay, const uint64_t* by, uint64_t* ry);
+    // rx := rx^2 / R mod Nx by x and ry := ry^2 / R mod Ny by y.
+    static void square_pair(TMontgomeryProducts& x, uint64_t* rx, TMontgomeryProducts& y, uint64_t* ry);
 
     // r := g * R mod N for a giant 0 <= g < N.
     void to_montgomery(const TGiantInt* g, uint64_t* r);

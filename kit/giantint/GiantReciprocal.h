@@ -43,7 +43,8 @@ void reduce_by_reciprocal(GiantInt n, GiantInt quotient, GiantInt scratch1, Gian
 // x := x mod D for any x, by the reciprocal of cache: x < 0 maps to D - (|x| mod D), or to 0.
 void reduce_modulo(GiantInt x, TDivisorCache& cache);
 
-// x := x^n mod D for the divisor D of cache, which keeps the Montgomery constant it works out.
+// x := x^n mod D for the divisor D of cache, which keeps the Montgomery constant it works out. For a
+// public exponent: sliding windows (secret exponents: GiantSecretPowers.h).
 void power_modulo(GiantInt x, GiantInt n, TDivisorCache& cache);
 // x := x * y mod D for any x and 0 <= y < D; y may be x.
 void multiply_modulo(GiantInt x, GiantInt y, TDivisorCache& cache);

@@ -61,26 +61,6 @@ void to_bytes(const uint64_t* x, int32_t m, uint8_t* out, int32_t k) {
     }
 }
 
-uint64_t add(uint64_t* r, const uint64_t* a, const uint64_t* b, int32_t n) {
-    uint64_t carry = 0;
-    for (int32_t i = 0; i < n; ++i) {
-        const u128 s = static_cast<u128>(a[i]) + b[i] + carry;
-        r[i] = static_cast<uint64_t>(s);
-        carry = static_cast<uint64_t>(s >> 64);
-    }
-    return carry;
-}
-
-uint64_t sub(uint64_t* r, const uint64_t* a, const uint64_t* b, int32_t n) {
-    uint64_t borrow = 0;
-    for (int32_t i = 0; i < n; ++i) {
-        const u128 d = static_cast<u128>(a[i]) - b[i] - borrow;
-        r[i] = static_cast<uint64_t>(d);
-        borrow = static_cast<uint64_t>(d >> 64) & 1;
-    }
-    return borrow;
-}
-
 uint64_t equal(const uint64_t* a, const uint64_t* b, int32_t n) {
     uint64_t difference = 0;
     for (int32_t i = 0; i < n; ++i) difference |= a[i] ^ b[i];

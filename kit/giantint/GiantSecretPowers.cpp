@@ -86,7 +86,7 @@ void power_secret_pair(Products& px, uint64_t* x, const uint64_t* ex, int32_t ex
     tx.select(window_at(ex, exLimbs, SecretWindow * (windows - 1)), x);
     ty.select(window_at(ey, eyLimbs, SecretWindow * (windows - 1)), y);
     for (int32_t w = windows - 2; w >= 0; --w) {
-        for (int32_t s = 0; s < SecretWindow; ++s) Products::multiply_pair(px, x, x, x, py, y, y, y);
+        for (int32_t s = 0; s < SecretWindow; ++s) Products::square_pair(px, x, py, y);
         tx.select(window_at(ex, exLimbs, SecretWindow * w), entryX.data());
         ty.select(window_at(ey, eyLimbs, SecretWindow * w), entryY.data());
         Products::multiply_pair(px, x, entryX.data(), x, py, y, entryY.data(), y);

@@ -10,7 +10,7 @@
 namespace kx::giant {
 
 // Bits of a secret exponent taken at once: a table of 2^SecretWindow powers.
-constexpr int32_t SecretWindow = 5;
+constexpr int32_t SecretWindow = 4;
 
 // For secret exponents (a private exponent or its halves). x := x^e by products, x in Montgomery
 // form, e[0..limbs) read over bits bits, a public bound on its length (that of the modulus): fixed

@@ -9,6 +9,7 @@
 #include <array>
 #include <utility>
 
+#include "CPUFeatures.h"
 #include "ConstantTime.h"
 #include "GiantMontgomery.h"
 #include "GiantSecret.h"
@@ -194,8 +195,7 @@ constexpr auto PairProducts = pair_table(
 // vectors.
 bool vectors_between(int32_t bits, int32_t low, int32_t high) {
 #if defined(__x86_64__)
-    static const bool hasIfma = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512ifma");
-    return hasIfma && vectors_for(bits) >= low && vectors_for(bits) <= high;
+    return CPUFeatures().avx512ifma && vectors_for(bits) >= low && vectors_for(bits) <= high;
 #else
     (void)bits, (void)low, (void)high;
     return false;

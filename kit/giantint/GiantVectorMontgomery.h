@@ -57,6 +57,11 @@ public:
     static void multiply_pair(TVectorMontgomery& x, const uint64_t* ax, const uint64_t* bx, uint64_t* rx,
                               TVectorMontgomery& y, const uint64_t* ay, const uint64_t* by, uint64_t* ry);
 
+    // rx := rx^2 / R mod Nx by x and ry := ry^2 / R mod Ny by y, as multiply_pair.
+    static void square_pair(TVectorMontgomery& x, uint64_t* rx, TVectorMontgomery& y, uint64_t* ry) {
+        multiply_pair(x, rx, rx, rx, y, ry, ry, ry);
+    }
+
     static constexpr int32_t MinVectors = 3;
     static constexpr int32_t MaxVectors = 20;
     static constexpr int32_t MinPairVectors = 2;

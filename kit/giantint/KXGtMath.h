@@ -79,6 +79,8 @@ void modg(GiantInt d, GiantInt n);
 void bdivg(GiantInt v, GiantInt u);
 
 // ---- Cached-reciprocal division and powers ------------------------------------------------------
+// Variable time: their steps follow the exponent's bits and the values' lengths, so they are for
+// public numbers. A private key's powers go through GiantSecretPowers.h.
 void gtodivisor(GiantInt d);
 void divgnext(GiantInt n);
 void modgnext(GiantInt n);
