@@ -10,6 +10,8 @@
 
 #include <cstdint>
 
+#include "LoadStore.h"
+
 namespace kx {
 
 constexpr uint32_t AESBlockByteLen = 16;
@@ -17,11 +19,11 @@ constexpr uint32_t AESMaxRounds = 14;
 
 // The round keys of the cipher, then those of the equivalent inverse cipher (FIPS 197 5.3.5: in
 // reverse order, the inner ones passed through InvMixColumns), each as its 16 state bytes; Rounds
-// is 10, 12 or 14.
+// is 10, 12 or 14, least significant byte first on every host.
 struct AESExtendedKey {
     uint8_t Encrypt[AESMaxRounds + 1][16];
     uint8_t Decrypt[AESMaxRounds + 1][16];
-    uint32_t Rounds;
+    LittleEndianWord<uint32_t> Rounds;
 };
 static_assert(sizeof(AESExtendedKey) == 484);
 

@@ -89,7 +89,7 @@ void BFKeySetup(const void* Key, int32_t KeyByteLen, void* ExtKey) {
     const uint8_t* keyBytes = static_cast<const uint8_t*>(Key);
     const int32_t keyLen = std::min(KeyByteLen, BFMaxKeyByteLen);
     int32_t next = 0;
-    for (uint32_t& p : key.P) {
+    for (auto& p : key.P) {
         uint32_t word = 0;
         for (int i = 0; i < 4; ++i) {
             word = word << 8 | keyBytes[next];

@@ -2,21 +2,20 @@
 // functions over caller-owned buffers; nothing allocated, nothing raised.
 #pragma once
 
-#include <bit>
 #include <cstdint>
+
+#include "LoadStore.h"
 
 namespace kx {
 
 constexpr int32_t BFMaxKeyByteLen = 72;
 
-// The P-array, then the four S-boxes.
+// The P-array, then the four S-boxes, each word least significant byte first on every host.
 struct BFExtendedKey {
-    uint32_t P[18];
-    uint32_t S[4][256];
+    LittleEndianWord<uint32_t> P[18];
+    LittleEndianWord<uint32_t> S[4][256];
 };
 static_assert(sizeof(BFExtendedKey) == 4168);
-static_assert(std::endian::native == std::endian::little,
-              "expanded-key words are stored least significant byte first");
 
 // The block: halves L (bytes 0..3) and R (bytes 4..7), most significant byte first.
 using BfData = uint8_t[8];

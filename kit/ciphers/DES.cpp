@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <cstring>
 #include <utility>
 
 #include "BlockBytes.h"
@@ -66,7 +65,7 @@ inline void ApplyFinalPermutation(uint32_t left, uint32_t right, uint8_t* block)
     for (int nibble = 0; nibble < 16; ++nibble)
         partial[nibble % 4] |= DESFinalPermTable[nibble][(preOutput >> (4 * nibble)) & 0x0F];
     const uint64_t output = Opaque(Opaque(partial[0]) | Opaque(partial[1])) | Opaque(Opaque(partial[2]) | Opaque(partial[3]));
-    std::memcpy(block, &output, sizeof output);  // byte b in bits 8b..8b+7: the host is little-endian
+    StoreWord<TByteOrder::LittleEndian>(block, output);  // byte b is bits 8b..8b+7
 }
 
 // Chains `stages` DES operations on the permuted halves of N blocks. Encrypting, stage i runs

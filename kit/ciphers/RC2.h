@@ -2,19 +2,18 @@
 // block functions. Plain functions over caller-owned buffers; nothing allocated, nothing raised.
 #pragma once
 
-#include <bit>
 #include <cstdint>
+
+#include "LoadStore.h"
 
 namespace kx {
 
 // The expanded key bytes L[0..127], read by the block functions as the 64 words
 // K[i] = L[2i] + 256 * L[2i+1].
 struct RC2ExtendedKey {
-    uint16_t K[64];
+    LittleEndianWord<uint16_t> K[64];
 };
 static_assert(sizeof(RC2ExtendedKey) == 128);
-static_assert(std::endian::native == std::endian::little,
-              "expanded-key words are stored least significant byte first");
 
 // The block: four 16-bit words R[0..3], each least significant byte first.
 using RC2Data = uint8_t[8];

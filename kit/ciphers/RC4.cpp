@@ -43,14 +43,14 @@ void RC4BlockCipher(void* State, void* Buffer, int32_t ByteCount) { RC4BlockCiph
 
 void RC4BlockCipher(void* State, const void* In, void* Out, int32_t ByteCount) {
     RC4ExtendedKey& state = *static_cast<RC4ExtendedKey*>(State);
-    uint32_t* s = state.S;
+    LittleEndianWord<uint32_t>* s = state.S;
     const uint8_t* in = static_cast<const uint8_t*>(In);
     uint8_t* out = static_cast<uint8_t*>(Out);
     // Masking keeps every index inside S even if the caller's state words hold stray values.
     uint32_t i = state.I & 0xFF;
     uint64_t j = state.J & 0xFF;
     // One step of the generator on the slot S[i] that i has just moved to, which holds si.
-    auto step = [&](uint32_t& slot, uint32_t si) -> uint8_t {
+    auto step = [&](LittleEndianWord<uint32_t>& slot, uint32_t si) -> uint8_t {
         j = AddToIndex(j, si);
         const uint32_t sj = s[j];
         slot = sj;
@@ -71,7 +71,7 @@ void RC4BlockCipher(void* State, const void* In, void* Out, int32_t ByteCount) {
         // that lands on a slot still ahead in the run changes it: the run stops after that step,
         // and single steps, reading the slots afresh, finish the eight.
         const uint32_t first = (i + 1) & 0xFF;
-        uint32_t* base = s + first;
+        LittleEndianWord<uint32_t>* base = s + first;
         uint32_t ahead[8];
         for (int k = 0; k < 8; ++k) ahead[k] = base[k];
         // The key-stream bytes are gathered into one word, first byte lowest, so that a whole run

@@ -2,21 +2,20 @@
 // nothing allocated, nothing raised.
 #pragma once
 
-#include <bit>
 #include <cstdint>
+
+#include "LoadStore.h"
 
 namespace kx {
 
 // The cipher state: the indices i and j, then S[0..255], each in its own 32-bit word so that the
-// per-byte loop indexes words directly.
+// per-byte loop indexes words directly; every word least significant byte first on every host.
 struct RC4ExtendedKey {
-    uint32_t I;
-    uint32_t J;
-    uint32_t S[256];
+    LittleEndianWord<uint32_t> I;
+    LittleEndianWord<uint32_t> J;
+    LittleEndianWord<uint32_t> S[256];
 };
 static_assert(sizeof(RC4ExtendedKey) == 1032);
-static_assert(std::endian::native == std::endian::little,
-              "state words are stored least significant byte first");
 
 // Fills the 1032-byte RC4ExtendedKey with i = j = 0. An empty key (length 0 or less) acts as the
 // one-byte key 00.

@@ -2,8 +2,9 @@
 // caller-owned buffers; nothing allocated, nothing raised.
 #pragma once
 
-#include <bit>
 #include <cstdint>
+
+#include "LoadStore.h"
 
 namespace kx {
 
@@ -11,14 +12,12 @@ constexpr int32_t RC5MaxRounds = 31;
 constexpr int32_t RC5MaxKeyByteLen = 256;
 
 // The expanded key table S[0..63] (words past 2r+1 keep their initial values) and the round
-// count r.
+// count r, each word least significant byte first on every host.
 struct RC5ExtendedKey {
-    uint32_t S[64];
-    int32_t Rounds;
+    LittleEndianWord<uint32_t> S[64];
+    LittleEndianWord<int32_t> Rounds;
 };
 static_assert(sizeof(RC5ExtendedKey) == 260);
-static_assert(std::endian::native == std::endian::little,
-              "expanded-key words are stored least significant byte first");
 
 // The block: words A (bytes 0..3) and B (bytes 4..7), least significant byte first.
 using RC5Data = uint8_t[8];

@@ -8,9 +8,8 @@
 #ifdef KX_SAFER_VECTOR
 #include <immintrin.h>
 
-#include <cstring>
-
 #include "CPUFeatures.h"
+#include "LoadStore.h"
 #include "SaferTables.h"
 
 #define KX_SAFER_VECTOR_TARGET [[gnu::target("avx512f,avx512bw,avx512vbmi")]]
@@ -41,9 +40,8 @@ KX_SAFER_VECTOR_PIECE __m512i Lookup(const TTable& t, __m512i index) {
 
 // A subkey in every block.
 KX_SAFER_VECTOR_PIECE __m512i Subkey(const uint8_t* k) {
-    uint64_t word;
-    std::memcpy(&word, k, kSubkeyBytes);
-    return _mm512_set1_epi64(static_cast<long long>(word));
+    // Byte j of the subkey in bits 8j..8j+7: lane byte j of every block.
+    return _mm512_set1_epi64(static_cast<long long>(LoadWord<TByteOrder::LittleEndian, uint64_t>(k)));
 }
 
 // Each block's bytes rearranged: byte j takes byte Sj of the same block.

@@ -11,6 +11,7 @@
 #include <concepts>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 
 namespace kx {
 
@@ -63,6 +64,30 @@ inline uint32_t LoadBigEndian32(const uint8_t* bytes) { return LoadWord<TByteOrd
 inline uint32_t LoadLittleEndian32(const uint8_t* bytes) { return LoadWord<TByteOrder::LittleEndian>(bytes); }
 inline void StoreBigEndian32(uint8_t* bytes, uint32_t word) { StoreWord<TByteOrder::BigEndian>(bytes, word); }
 inline void StoreLittleEndian32(uint8_t* bytes, uint32_t word) { StoreWord<TByteOrder::LittleEndian>(bytes, word); }
+
+// ---- Words kept in little-endian memory --------------------------------------------------------
+
+// A word of a table whose bytes callers see (an expanded key, a cipher state): its memory holds the
+// value least significant byte first on every host, so the table's bytes are the same everywhere.
+// It reads and writes as a plain Word; on a little-endian host the conversion is nothing at all,
+// elsewhere a byte-reversing load or store.
+template <std::integral Word>
+class LittleEndianWord {
+public:
+    LittleEndianWord() = default;
+    constexpr LittleEndianWord(Word value) : FStored(Swapped(value)) {}
+    constexpr operator Word() const { return Swapped(FStored); }
+    constexpr LittleEndianWord& operator^=(Word value) { return *this = static_cast<Word>(Word{*this} ^ value); }
+
+private:
+    static constexpr Word Swapped(Word value) {
+        if constexpr (!detail::kSwapsBytes<TByteOrder::LittleEndian> || sizeof(Word) == 1)
+            return value;
+        else
+            return static_cast<Word>(detail::ByteSwap(static_cast<std::make_unsigned_t<Word>>(value)));
+    }
+    Word FStored;
+};
 
 // ---- 64-bit blocks ------------------------------------------------------------------------------
 

@@ -5,6 +5,7 @@
 
 #include "GiantDigits.h"
 #include "KXGtMath.h"
+#include "LoadStore.h"
 
 namespace kx {
 
@@ -132,14 +133,8 @@ void pbtog(const void* source, int32_t length, GiantInt g, bool reverse) {
     const int32_t n = static_cast<int32_t>(bytes);
     // Whole digits four octets at a time, then the octets of the top digit one by one.
     const int32_t whole = n / 4;
-    const auto word = [](uint8_t b0, uint8_t b1, uint8_t b2, uint8_t b3) {
-        return static_cast<uint32_t>(b0) | static_cast<uint32_t>(b1) << 8 | static_cast<uint32_t>(b2) << 16 |
-               static_cast<uint32_t>(b3) << 24;
-    };
-    for (int32_t w = 0; w < whole; ++w) {
-        const uint8_t* o = reverse ? src + n - 4 * w - 4 : src + 4 * w;
-        g->digits[w] = reverse ? word(o[3], o[2], o[1], o[0]) : word(o[0], o[1], o[2], o[3]);
-    }
+    for (int32_t w = 0; w < whole; ++w)
+        g->digits[w] = reverse ? LoadBigEndian32(src + n - 4 * w - 4) : LoadLittleEndian32(src + 4 * w);
     for (int32_t k = 4 * whole; k < n; ++k) {
         const uint8_t b = reverse ? src[n - 1 - k] : src[k];
         g->digits[k >> 2] |= static_cast<uint32_t>(b) << (8 * (k & 3));

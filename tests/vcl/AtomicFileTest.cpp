@@ -11,7 +11,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <random>
 #include <string>
 #include <vector>
@@ -24,14 +23,14 @@ namespace {
 
 constexpr size_t kAlign = TAtomicFileStream::DirectAlignment;
 
-// Whether the open handle of File has O_DIRECT set, as the kernel reports it.
+// Whether the open handle of File has O_DIRECT set. The flags come from fcntl, which an emulator
+// translates to this program's O_DIRECT; /proc/self/fdinfo shows the host's bit.
 bool HandleIsDirect(const std::string& File) {
     for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
         std::error_code error;
         if (std::filesystem::read_symlink(entry.path(), error).string() != File) continue;
-        std::ifstream info("/proc/self/fdinfo/" + entry.path().filename().string());
-        for (std::string line; std::getline(info, line);)
-            if (line.rfind("flags:", 0) == 0) return (std::stoul(line.substr(6), nullptr, 8) & O_DIRECT) != 0;
+        const int flags = ::fcntl(std::stoi(entry.path().filename().string()), F_GETFL);
+        return flags != -1 && (flags & O_DIRECT) != 0;
     }
     ADD_FAILURE() << "no open handle on " << File;
     return false;

@@ -6,7 +6,7 @@
 #include "TestRandom.h"
 #include <gtest/gtest.h>
 
-#include <fstream>
+#include <atomic>
 #include <random>
 #include <set>
 #include <string>
@@ -17,6 +17,15 @@
 using namespace vcl;
 
 namespace {
+
+// Threads that have read a source and not yet ended: each counts itself in at its first read and
+// out when its thread_local objects are destroyed, which is before a join on it returns. Asked of
+// the threads themselves rather than of /proc, whose count an emulator's own threads change.
+std::atomic<int> LiveReaders{0};
+struct TLiveReader {
+    TLiveReader() { ++LiveReaders; }
+    ~TLiveReader() { --LiveReaders; }
+};
 
 class ESourceFailed : public Exception {
 public:
@@ -33,6 +42,7 @@ public:
     }
     int32_t Read(void* Buffer, int32_t Count) override {
         Readers.insert(std::this_thread::get_id());
+        thread_local TLiveReader live;
         if (GetPosition() + Count > FFailAt) throw ESourceFailed("the disk went away");
         return TMemoryStream::Read(Buffer, Count);
     }
@@ -53,14 +63,6 @@ std::string ReadAll(TReadAhead& Reader, size_t BufferSize) {
     }
     EXPECT_EQ(n, 0u);
     return all;
-}
-
-// The threads of this process, as the kernel counts them.
-int ThreadCount() {
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);)
-        if (line.rfind("Threads:", 0) == 0) return std::stoi(line.substr(8));
-    return -1;
 }
 
 }  // namespace
@@ -119,7 +121,7 @@ TEST(ReadAhead, TheSourcesFailureReachesTheCallerAsRaised) {
 TEST(ReadAhead, AReaderDroppedEarlyLeavesNoThreadRunning) {
     std::mt19937 rng(13);
     const std::string content = kxtest::Bytes(rng, 5000);
-    const int threads = ThreadCount();
+    const int live = LiveReaders;
     for (int taken : {0, 1, 2, 10}) {
         SCOPED_TRACE(taken);
         TSourceStream source(content);
@@ -128,7 +130,7 @@ TEST(ReadAhead, AReaderDroppedEarlyLeavesNoThreadRunning) {
             size_t n = 0;
             for (int i = 0; i < taken; ++i) reader.Next(n);
         }
-        EXPECT_EQ(ThreadCount(), threads);
+        EXPECT_EQ(LiveReaders, live);
         // Two buffers: the reader is at most the piece in hand and one more ahead of the caller.
         EXPECT_LE(source.GetPosition(), (taken + 2) * 16);
     }
