@@ -47,15 +47,32 @@ inline int compare_magnitudes(const uint32_t* a, int32_t la, const uint32_t* b, 
     return 0;
 }
 
-// r := a + b over n digits; returns the carry out. r may alias a or b.
-inline uint32_t add_digits(uint32_t* r, const uint32_t* a, const uint32_t* b, int32_t n) {
-    uint64_t carry = 0;
+// r := a + b and r := a - b over n words of 32 or 64 bits, each step formed in Wide, a type twice as
+// wide; they return the carry and the borrow out (0 or 1). r may alias a or b.
+template <class Word, class Wide>
+inline Word add_words(Word* r, const Word* a, const Word* b, int32_t n) {
+    Word carry = 0;
     for (int32_t i = 0; i < n; ++i) {
-        const uint64_t s = static_cast<uint64_t>(a[i]) + b[i] + carry;
-        r[i] = static_cast<uint32_t>(s);
-        carry = s >> 32;
+        const Wide s = static_cast<Wide>(a[i]) + b[i] + carry;
+        r[i] = static_cast<Word>(s);
+        carry = static_cast<Word>(s >> (8 * sizeof(Word)));
     }
-    return static_cast<uint32_t>(carry);
+    return carry;
+}
+
+template <class Word, class Wide>
+inline Word sub_words(Word* r, const Word* a, const Word* b, int32_t n) {
+    Word borrow = 0;
+    for (int32_t i = 0; i < n; ++i) {
+        const Wide d = static_cast<Wide>(a[i]) - b[i] - borrow;
+        r[i] = static_cast<Word>(d);
+        borrow = static_cast<Word>(d >> (8 * sizeof(Word))) & 1;
+    }
+    return borrow;
+}
+
+inline uint32_t add_digits(uint32_t* r, const uint32_t* a, const uint32_t* b, int32_t n) {
+    return add_words<uint32_t, uint64_t>(r, a, b, n);
 }
 
 // r := a + carry over n digits; returns the carry out. r may alias a.
@@ -68,15 +85,8 @@ inline uint32_t add_carry(uint32_t* r, const uint32_t* a, int32_t n, uint32_t ca
     return carry;
 }
 
-// r := a - b over n digits; returns the borrow out. r may alias a or b.
 inline uint32_t sub_digits(uint32_t* r, const uint32_t* a, const uint32_t* b, int32_t n) {
-    uint32_t borrow = 0;
-    for (int32_t i = 0; i < n; ++i) {
-        const uint64_t d = static_cast<uint64_t>(a[i]) - b[i] - borrow;
-        r[i] = static_cast<uint32_t>(d);
-        borrow = static_cast<uint32_t>(d >> 63);
-    }
-    return borrow;
+    return sub_words<uint32_t, uint64_t>(r, a, b, n);
 }
 
 // r := a - borrow over n digits; returns the borrow out. r may alias a.

@@ -27,23 +27,10 @@ void to_bytes(const uint64_t* x, int32_t m, uint8_t* out, int32_t k);
 // r := a + b and r := a - b over n limbs; the carry and the borrow out (0 or 1). r may alias.
 // Inline: every Montgomery product ends with a subtraction.
 inline uint64_t add(uint64_t* r, const uint64_t* a, const uint64_t* b, int32_t n) {
-    uint64_t carry = 0;
-    for (int32_t i = 0; i < n; ++i) {
-        const unsigned __int128 s = static_cast<unsigned __int128>(a[i]) + b[i] + carry;
-        r[i] = static_cast<uint64_t>(s);
-        carry = static_cast<uint64_t>(s >> 64);
-    }
-    return carry;
+    return add_words<uint64_t, unsigned __int128>(r, a, b, n);
 }
-
 inline uint64_t sub(uint64_t* r, const uint64_t* a, const uint64_t* b, int32_t n) {
-    uint64_t borrow = 0;
-    for (int32_t i = 0; i < n; ++i) {
-        const unsigned __int128 d = static_cast<unsigned __int128>(a[i]) - b[i] - borrow;
-        r[i] = static_cast<uint64_t>(d);
-        borrow = static_cast<uint64_t>(d >> 64) & 1;
-    }
-    return borrow;
+    return sub_words<uint64_t, unsigned __int128>(r, a, b, n);
 }
 
 // Masks: a == b, a < b over n limbs; a == the small value v.
