@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "Classes.h"
 #include "SysUtils.h"
 
 namespace vcl {
@@ -31,5 +32,7 @@ uint32_t SecureRandomWord() {
     SecureRandomBytes(&word, sizeof word);
     return word;
 }
+
+void SecureWipe(TMemoryStream& Stream) { SecureWipe(Stream.GetMemory(), static_cast<size_t>(Stream.GetSize())); }
 
 }  // namespace vcl

@@ -6,6 +6,8 @@
 
 namespace vcl {
 
+class TMemoryStream;
+
 // Fills Buffer with Count random octets from getrandom(); raises vcl::Exception if the source fails.
 void SecureRandomBytes(void* Buffer, size_t Count);
 uint32_t SecureRandomWord();
@@ -17,6 +19,8 @@ template <class Container>
 void SecureWipe(Container& Bytes) {
     SecureWipe(Bytes.data(), Bytes.size() * sizeof(typename Container::value_type));
 }
+// The same over the octets a memory stream holds.
+void SecureWipe(TMemoryStream& Stream);
 
 // Wipes a container when the scope ends, on every path, exceptions included: for a secret that a
 // function holds only for the length of a call. The container outlives the guard (declare it first).

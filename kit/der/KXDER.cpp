@@ -38,10 +38,7 @@ namespace {
 
 // Hands the octets Bytes holds to a key file and wipes them, on every path.
 void WriteSecretStream(const String& FileName, vcl::TMemoryStream& Bytes) {
-    struct TWipe {
-        vcl::TMemoryStream& Bytes;
-        ~TWipe() { vcl::SecureWipe(Bytes.GetMemory(), static_cast<size_t>(Bytes.GetSize())); }
-    } wipe{Bytes};
+    const vcl::TWipeOnExit wipe(Bytes);
     vcl::WriteSecretFile(FileName, Bytes.GetMemory(), static_cast<size_t>(Bytes.GetSize()));
 }
 

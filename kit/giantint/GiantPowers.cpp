@@ -184,27 +184,6 @@ void power_modulo(GiantInt x, GiantInt n, TDivisorCache& cache) {
     gtog(acc, x);
 }
 
-void multiply_modulo(GiantInt x, GiantInt y, TDivisorCache& cache) {
-    reduce_modulo(x, cache);
-    TGiantTemps pool;
-    // x R and y R multiply to x y R, which leaves Montgomery form as x y mod D: four products of
-    // the modulus's length in place of a product twice as long and its reduction.
-    const auto byLimbs = [&](auto& products) {
-        uint64_t a[MontgomeryMaxLimbs], b[MontgomeryMaxLimbs];
-        uint64_t* r = a;
-        products.to_montgomery(x, a);
-        products.to_montgomery(y, b);
-        products.multiply(a, b, r);
-        products.from_montgomery(r, x);
-    };
-    if (with_montgomery_products(cache, pool, byLimbs)) return;
-    if (y == x)
-        squareg(x);
-    else
-        mulg(y, x);
-    reduce_by_reciprocal(x, nullptr, pool.Take(), pool.Take(), cache);
-}
-
 }  // namespace giant
 
 void powermodg(GiantInt x, GiantInt n, GiantInt g) {

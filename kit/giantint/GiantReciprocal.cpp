@@ -94,8 +94,6 @@ void reduce_by_reciprocal(GiantInt n, GiantInt quotient, GiantInt scratch1, Gian
     }
 }
 
-void forget_divisor() { vcl::SecureWipe(&divisor_cache(), sizeof(TDivisorCache)); }
-
 void set_divisor(TDivisorCache& cache, GiantInt d) {
     TGiantTemps pool;
     GiantInt below = pool.Take();
@@ -148,11 +146,6 @@ TDivisorCache& TPreparedModulus::Prepared(GiantInt m) {
 }
 
 void TPreparedModulus::Power(GiantInt x, GiantInt n, GiantInt m) { power_modulo(x, n, Prepared(m)); }
-
-
-void TPreparedModulus::Multiply(GiantInt x, GiantInt y, GiantInt m) { multiply_modulo(x, y, Prepared(m)); }
-
-void TPreparedModulus::Reduce(GiantInt x, GiantInt m) { reduce_modulo(x, Prepared(m)); }
 
 }  // namespace giant
 

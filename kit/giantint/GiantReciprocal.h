@@ -27,10 +27,6 @@ TDivisorCache& divisor_cache();
 // exponentiation. A refused divisor (zero or negative) leaves the cache as it was.
 void set_divisor(TDivisorCache& cache, GiantInt d);
 
-// Wipes the cache back to its first state, so that a secret divisor (a prime of a private key)
-// does not stay in the thread's memory after the exponentiations by it.
-void forget_divisor();
-
 // |n| < |D| for the divisor D of cache (never for the empty cache's D = 0).
 bool below_divisor(const TGiantInt* n, const TDivisorCache& cache = divisor_cache());
 
@@ -46,8 +42,6 @@ void reduce_modulo(GiantInt x, TDivisorCache& cache);
 // x := x^n mod D for the divisor D of cache, which keeps the Montgomery constant it works out. For a
 // public exponent: sliding windows (secret exponents: GiantSecretPowers.h).
 void power_modulo(GiantInt x, GiantInt n, TDivisorCache& cache);
-// x := x * y mod D for any x and 0 <= y < D; y may be x.
-void multiply_modulo(GiantInt x, GiantInt y, TDivisorCache& cache);
 
 // A modulus of one's own, outside the thread's cache: a key's modulus or prime whose reciprocal
 // and Montgomery constant are worked out on the first use after a Reset and serve every operation
@@ -60,11 +54,9 @@ public:
     TPreparedModulus(const TPreparedModulus&) = delete;
     TPreparedModulus& operator=(const TPreparedModulus&) = delete;
     void Reset();
-    // x := x^n mod m, x := x * y mod m (for 0 <= y < m) and x := x mod m, for m > 0. Each call
-    // compares m with the modulus prepared, and prepares again for another one.
+    // x := x^n mod m, for m > 0. Each call compares m with the modulus prepared, and prepares again
+    // for another one.
     void Power(GiantInt x, GiantInt n, GiantInt m);
-    void Multiply(GiantInt x, GiantInt y, GiantInt m);
-    void Reduce(GiantInt x, GiantInt m);
 
 private:
     TDivisorCache& Prepared(GiantInt m);

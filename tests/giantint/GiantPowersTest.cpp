@@ -116,8 +116,7 @@ TEST(GiantPowerMod, AgreesWithGmp) {
 }
 
 // A prepared modulus against GMP, for odd and even moduli of the 64-bit and the vector products'
-// sizes and tiny ones: powers and reductions of any value, products (squares among them) by a
-// reduced factor; each Reset lets the next modulus in. It takes nothing from the pool, and the
+// sizes and tiny ones: powers of any value; each Reset lets the next modulus in. It takes nothing from the pool, and the
 // thread's divisor cache keeps what it held.
 TEST(GiantPreparedModulus, AgreesWithGmpAndLeavesTheThreadCache) {
     RandomOperands random(0x5EED0009);
@@ -136,26 +135,13 @@ TEST(GiantPreparedModulus, AgreesWithGmpAndLeavesTheThreadCache) {
         PoolDepthProbe probe;
         for (int k = 0; k < 3; ++k) {
             const Mpz x = random.signedValue(random.digits(2 * static_cast<int32_t>(bits / 32) + 2));
-            Mpz y, n, expected;
-            mpz_urandomm(y.get(), random.state(), m.get());
+            Mpz n, expected;
             mpz_urandomb(n.get(), random.state(), 1 + random.below(bits));
-            GiantPtr gx = GiantOf(x), gy = GiantOf(y), gn = GiantOf(n);
+            GiantPtr gx = GiantOf(x), gn = GiantOf(n);
             prepared.Power(gx.get(), gn.get(), gm.get());
             mpz_powm(expected.get(), x.get(), n.get(), m.get());
             EXPECT_EQ(ToMpz(gx.get()), expected) << "power";
-            prepared.Multiply(gx.get(), gy.get(), gm.get());
-            mpz_mul(expected.get(), expected.get(), y.get());
-            mpz_mod(expected.get(), expected.get(), m.get());
-            EXPECT_EQ(ToMpz(gx.get()), expected) << "product";
-            prepared.Multiply(gx.get(), gx.get(), gm.get());
-            mpz_mul(expected.get(), expected.get(), expected.get());
-            mpz_mod(expected.get(), expected.get(), m.get());
-            EXPECT_EQ(ToMpz(gx.get()), expected) << "square";
-            GiantPtr gr = GiantOf(x);
-            prepared.Reduce(gr.get(), gm.get());
-            mpz_mod(expected.get(), x.get(), m.get());
-            EXPECT_EQ(ToMpz(gr.get()), expected) << "reduction";
-            EXPECT_TRUE(IsWellFormed(gx.get()) && IsWellFormed(gr.get()));
+            EXPECT_TRUE(IsWellFormed(gx.get()));
         }
         EXPECT_TRUE(probe.Unchanged());
         GiantPtr v = GiantOf(1000);
