@@ -42,6 +42,7 @@ TCPUFeatures Probe() {
     features.avx512ifma = (saved & kAVX512States) == kAVX512States && (ebx & bit_AVX512F) && (ebx & bit_AVX512IFMA);
     features.bmi1 = ebx & bit_BMI;
     features.bmi2 = ebx & bit_BMI2;
+    features.adx = ebx & bit_ADX;
 #endif
     return features;
 }
@@ -56,6 +57,7 @@ constexpr TFeatureName FeatureTable[] = {
     {"aes", &TCPUFeatures::aes},               {"sha", &TCPUFeatures::sha},
     {"avx2", &TCPUFeatures::avx2},             {"vaes", &TCPUFeatures::vaes},
     {"bmi1", &TCPUFeatures::bmi1},             {"bmi2", &TCPUFeatures::bmi2},
+    {"adx", &TCPUFeatures::adx},
     {"avx512bw", &TCPUFeatures::avx512bw},     {"avx512vbmi", &TCPUFeatures::avx512vbmi},
     {"avx512ifma", &TCPUFeatures::avx512ifma},
 };

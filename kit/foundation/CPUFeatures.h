@@ -24,6 +24,7 @@ struct TCPUFeatures {
     bool vaes = false;  // the AES round instructions on 512-bit registers: VAES, AVX-512 F and AES, saved
     bool bmi1 = false;
     bool bmi2 = false;
+    bool adx = false;  // the additions on the carry and on the overflow flag (adcx, adox)
     bool avx512bw = false;    // with AVX-512 F, and the system saves the 512-bit registers
     bool avx512vbmi = false;  // with AVX-512 F and BW, and the system saves the 512-bit registers
     bool avx512ifma = false;  // the 52-bit multiply-add, with AVX-512 F, and the 512-bit registers saved

@@ -1,12 +1,16 @@
-// Montgomery multiplication with 64-bit limbs and 128-bit products, column by column: each column
-// of the product and of the multiple of N that clears it is summed in a three-limb accumulator
-// held in registers, so that a limb product costs a multiplication and three additions and no
-// memory traffic. A product of m limbs costs 2m^2 limb multiplications, a square 1.5m^2.
+// Montgomery multiplication with 64-bit limbs, in one of two ways, whichever runs faster on the
+// processor. Portable: 128-bit products, column by column: each column of the product and of the
+// multiple of N that clears it is summed in a three-limb accumulator held in registers, so that a
+// limb product costs a multiplication and three additions and no memory traffic (a product of m
+// limbs costs 2m^2 limb multiplications, a square 1.5m^2). With mulx, adcx and adox: the product
+// first, then the multiples of N that clear its low limbs, in rows (GiantRows.h) that keep two
+// chains of carries in flight, 2m^2 limb multiplications either way.
 #include "GiantMontgomery.h"
 
 #include <algorithm>
 
 #include "ConstantTime.h"
+#include "GiantRows.h"
 #include "GiantReciprocal.h"
 #include "GiantSecret.h"
 #include "KXGtMath.h"
@@ -74,6 +78,77 @@ inline void add_square_column(TAccumulator& acc, const uint64_t* a, int32_t i, i
     if (i % 2 == 0) acc.add_product(a[i / 2], a[i / 2]);
 }
 
+// r := r - n, kept only when r's carry out of its top limb is set or r is at least n; the check is
+// always worked out and applied by a mask, since whether it is needed tells about the operands (the
+// "extra reduction").
+void subtract_if_above(uint64_t* r, uint64_t carry, const uint64_t* n, int32_t m) {
+    uint64_t less[MontgomeryMaxLimbs];
+    const uint64_t borrow = secret::sub(less, r, n, m);
+    ct::copy_if(ct::mask_nonzero(carry) | ct::mask_zero(borrow), r, less, m);
+}
+
+#ifdef KX_CARRY_PAIR_ROWS
+// A row of m limbs: of the length N compiled in, or of any length for N = 0.
+template <int32_t N>
+inline uint64_t row(uint64_t* t, const uint64_t* v, uint64_t x, int32_t m) {
+    if constexpr (N != 0) {
+        return TCarryPairRows::add_multiple<N>(t, v, x);
+    } else {
+        return TCarryPairRows::add_multiple(t, v, x, m);
+    }
+}
+
+// t[0..2m) := a^2: the cross products a[i] a[j], i < j, once each in rows, then doubled, and the
+// squares a[i]^2 added: m(m-1)/2 limb products where the product of two numbers takes m^2.
+void square_rows(uint64_t* t, const uint64_t* a, int32_t m) {
+    std::fill(t, t + 2 * m, 0);
+    for (int32_t i = 0; i + 1 < m; ++i)
+        t[i + m] = TCarryPairRows::add_multiple(t + 2 * i + 1, a + i + 1, a[i], m - 1 - i);
+    uint64_t shifted = 0, carry = 0;  // the bit shifted out of the limb before; the carry of the additions
+    for (int32_t i = 0; i < m; ++i) {
+        const u128 square = static_cast<u128>(a[i]) * a[i];
+        const uint64_t low = t[2 * i], high = t[2 * i + 1];
+        u128 s = static_cast<u128>((low << 1) | shifted) + static_cast<uint64_t>(square) + carry;
+        t[2 * i] = static_cast<uint64_t>(s);
+        s = (s >> 64) + ((high << 1) | (low >> 63)) + static_cast<uint64_t>(square >> 64);
+        t[2 * i + 1] = static_cast<uint64_t>(s);
+        carry = static_cast<uint64_t>(s >> 64);
+        shifted = high >> 63;
+    }
+}
+
+// r[0..m) := a * b / R mod N (a^2 / R mod N when squaring) in rows: t := a * b, then the multiple
+// of N that clears each low limb of t in turn, which leaves t divisible by R and its quotient below
+// 2N. A square of a length compiled in takes the product's rows: for such short rows the
+// triangle's separate doubling costs more than the products it saves.
+template <bool Squaring, int32_t N>
+void row_product(const uint64_t* a, const uint64_t* b, const uint64_t* n, uint64_t inverse, int32_t m, uint64_t* r) {
+    uint64_t t[2 * MontgomeryMaxLimbs];
+    if constexpr (Squaring && N == 0) {
+        square_rows(t, a, m);
+    } else {
+        std::fill(t, t + m, 0);
+        for (int32_t i = 0; i < m; ++i) t[i + m] = row<N>(t + i, b, a[i], m);
+    }
+    uint64_t carry = 0;  // 0 or 1, out of limb i + m
+    for (int32_t i = 0; i < m; ++i) {
+        const u128 s = static_cast<u128>(t[i + m]) + row<N>(t + i, n, t[i] * inverse, m) + carry;
+        t[i + m] = static_cast<uint64_t>(s);
+        carry = static_cast<uint64_t>(s >> 64);
+    }
+    std::copy(t + m, t + 2 * m, r);
+    subtract_if_above(r, carry, n, m);
+}
+#endif
+
+bool carry_pairs() {
+#ifdef KX_CARRY_PAIR_ROWS
+    return CarryPairRowsAvailable();
+#else
+    return false;
+#endif
+}
+
 }  // namespace
 
 uint64_t negated_inverse(uint64_t n) {
@@ -102,13 +177,14 @@ const TGiantInt* montgomery_square(int32_t rBits, TGiantTemps& pool, TDivisorCac
 }
 
 TMontgomeryProducts::TMontgomeryProducts(const TGiantInt* d, TGiantTemps& pool, TDivisorCache& cache)
-    : FLimbs(secret::limbs_for_digits(used(d))), FInverse(0) {
+    : FLimbs(secret::limbs_for_digits(used(d))), FInverse(0), FCarryPairs(carry_pairs()) {
     secret::from_giant(d, FModulus, FLimbs);
     FInverse = negated_inverse(FModulus[0]);
     secret::from_giant(montgomery_square(64 * FLimbs, pool, cache), FRSquared, FLimbs);
 }
 
-TMontgomeryProducts::TMontgomeryProducts(const uint64_t* modulus, int32_t limbs) : FLimbs(limbs), FInverse(0) {
+TMontgomeryProducts::TMontgomeryProducts(const uint64_t* modulus, int32_t limbs)
+    : FLimbs(limbs), FInverse(0), FCarryPairs(carry_pairs()) {
     std::copy(modulus, modulus + limbs, FModulus);
     FInverse = negated_inverse(FModulus[0]);
     secret::power_of_two(2 * 64 * FLimbs, FModulus, FLimbs, FRSquared);
@@ -148,18 +224,24 @@ void TMontgomeryProducts::product(const uint64_t* a, const uint64_t* b, uint64_t
         r[i - m] = acc.shift();
     }
     r[m - 1] = acc.shift();
-    // The quotient lies below 2N: one subtraction brings it under N. It is always worked out and
-    // kept by a mask, as whether it is needed tells about the operands (the "extra reduction").
-    const uint64_t carry = acc.shift();
-    uint64_t less[MontgomeryMaxLimbs];
-    const uint64_t borrow = secret::sub(less, r, n, m);
-    ct::copy_if(ct::mask_nonzero(carry) | ct::mask_zero(borrow), r, less, m);
+    // The quotient lies below 2N: one subtraction brings it under N.
+    subtract_if_above(r, acc.shift(), n, m);
 }
 
 template <bool Squaring>
 void TMontgomeryProducts::dispatch(const uint64_t* a, const uint64_t* b, uint64_t* r) {
     // The sizes of RSA's moduli and of its keys' primes (512 to 2048 bits) take code compiled for
-    // their limb count. (Compiled for 64 limbs, the code grows too large to gain.)
+    // their limb count. (Compiled for 64 limbs, the columns grow too large to gain.)
+#ifdef KX_CARRY_PAIR_ROWS
+    if (FCarryPairs) {
+        switch (FLimbs) {
+            case 8: return row_product<Squaring, 8>(a, b, FModulus, FInverse, FLimbs, r);
+            case 16: return row_product<Squaring, 16>(a, b, FModulus, FInverse, FLimbs, r);
+            case 32: return row_product<Squaring, 32>(a, b, FModulus, FInverse, FLimbs, r);
+            default: return row_product<Squaring, 0>(a, b, FModulus, FInverse, FLimbs, r);
+        }
+    }
+#endif
     if (FLimbs == 8) {
         product<Squaring, 8>(a, b, r);
     } else if (FLimbs == 16) {

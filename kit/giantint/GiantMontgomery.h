@@ -1,5 +1,5 @@
 // Montgomery multiplication over 64-bit limbs for odd moduli: the fast engine of modular
-// exponentiation. Values are held as m limbs, least significant first, each below the modulus N,
+// exponentiation, on the processor's mulx, adcx and adox where it has them. Values are held as m limbs, least significant first, each below the modulus N,
 // in Montgomery form a*R mod N with R = 2^(64m). No branch or address of a product depends on the
 // values (the final subtraction is masked), so the same products serve secret operands.
 #pragma once
@@ -70,6 +70,7 @@ private:
     uint64_t FModulus[MontgomeryMaxLimbs];
     uint64_t FRSquared[MontgomeryMaxLimbs];  // R^2 mod N, which takes a value into Montgomery form
     uint64_t FInverse;                       // -1/N mod 2^64
+    bool FCarryPairs;                        // the processor's rows on two carry chains (GiantRows.h)
 };
 
 }  // namespace kx::giant

@@ -19,7 +19,7 @@ std::string Override() {
 kx::TCPUFeatures AllOn() {
     kx::TCPUFeatures all;
     all.ssse3 = all.sse41 = all.aes = all.sha = all.avx2 = all.vaes = true;
-    all.bmi1 = all.bmi2 = all.avx512bw = all.avx512vbmi = all.avx512ifma = true;
+    all.bmi1 = all.bmi2 = all.adx = all.avx512bw = all.avx512vbmi = all.avx512ifma = true;
     return all;
 }
 
@@ -41,6 +41,7 @@ TEST(CPUFeatures, AgreesWithTheKernelsFlags) {
         kernel.ssse3 |= flag == "ssse3";
         kernel.sse41 |= flag == "sse4_1";
         kernel.sha |= flag == "sha_ni";
+        kernel.adx |= flag == "adx";
         kernel.avx512ifma |= flag == "avx512ifma";
     }
     const kx::TCPUFeatures expected = kx::WithOverride(kernel, Override());
@@ -48,6 +49,7 @@ TEST(CPUFeatures, AgreesWithTheKernelsFlags) {
     EXPECT_EQ(features.ssse3, expected.ssse3);
     EXPECT_EQ(features.sse41, expected.sse41);
     EXPECT_EQ(features.sha, expected.sha);
+    EXPECT_EQ(features.adx, expected.adx);
     EXPECT_EQ(features.avx512ifma, expected.avx512ifma);
     EXPECT_EQ(&kx::CPUFeatures(), &features);  // probed once
 #endif
@@ -66,12 +68,12 @@ TEST(CPUFeatures, AnOverrideOnlyTakesAway) {
         const char* text;
         const char* fromAll;  // what is left of every feature
     } cases[] = {
-        {"", "ssse3 sse41 aes sha avx2 vaes bmi1 bmi2 avx512bw avx512vbmi avx512ifma"},
+        {"", "ssse3 sse41 aes sha avx2 vaes bmi1 bmi2 adx avx512bw avx512vbmi avx512ifma"},
         {"portable", ""},
-        {"avx2", "ssse3 sse41 aes sha avx2 bmi1 bmi2"},
-        {"-vaes,-avx512ifma", "ssse3 sse41 aes sha avx2 bmi1 bmi2 avx512bw avx512vbmi"},
-        {"-sha,avx2", "ssse3 sse41 aes avx2 bmi1 bmi2"},
-        {"+avx2,unknown,-unknown,-", "ssse3 sse41 aes sha avx2 vaes bmi1 bmi2 avx512bw avx512vbmi avx512ifma"},
+        {"avx2", "ssse3 sse41 aes sha avx2 bmi1 bmi2 adx"},
+        {"-vaes,-avx512ifma", "ssse3 sse41 aes sha avx2 bmi1 bmi2 adx avx512bw avx512vbmi"},
+        {"-sha,avx2", "ssse3 sse41 aes avx2 bmi1 bmi2 adx"},
+        {"+avx2,unknown,-unknown,-", "ssse3 sse41 aes sha avx2 vaes bmi1 bmi2 adx avx512bw avx512vbmi avx512ifma"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(kx::FeatureNames(kx::WithOverride(AllOn(), c.text)), c.fromAll) << c.text;

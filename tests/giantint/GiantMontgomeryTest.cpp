@@ -80,11 +80,12 @@ void ExpectProductsAgreeWithGmp(const Mpz& g, RandomOperands& random) {
     }
 }
 
-// Every limb count compiled in and those around them; random odd moduli, the
-// all-ones modulus (products as large as they come) and a lone top bit plus one.
+// Limb counts of every remainder by four (the rows' single limbs before their runs of four), RSA's
+// sizes and those around them; random odd moduli, the all-ones modulus (products as large as they
+// come) and a lone top bit plus one.
 TEST(GiantMontgomery, ProductsAgreeWithGmp) {
     RandomOperands random(0x5EED000B);
-    for (int32_t limbs : {1, 8, 15, 16, 17, 31, 32, 33}) {
+    for (int32_t limbs : {1, 2, 3, 4, 5, 6, 7, 8, 15, 16, 17, 31, 32, 33, 64}) {
         const int32_t digitCount = 2 * limbs;
         Mpz g = random.magnitude(digitCount);
         mpz_setbit(g.get(), 0);
