@@ -1,7 +1,7 @@
 // RSA at 1024 and 2048 bits, the kit's component against OpenSSL's RSA functions on the same key:
 // PKCS #1 v1.5 encryption and decryption of one 32-byte block, SHA-1 signatures over 64 bytes and
 // their verification, and key generation with the public exponent 65537. Decryption and signing
-// run twice for the kit: with the key's primes and with n and d alone ("no-primes").
+// run twice on each side: with the key's primes and with n and d alone ("no-primes").
 #include <openssl/bn.h>
 #include <openssl/objects.h>
 #include <openssl/rsa.h>
@@ -27,6 +27,13 @@ RSAPtr GenerateOpenSSLKey(int bits) {
     std::unique_ptr<BIGNUM, decltype(&BN_free)> exponent(BN_new(), BN_free);
     BN_set_word(exponent.get(), RSA_F4);
     RSA_generate_key_ex(rsa.get(), bits, exponent.get(), nullptr);
+    return rsa;
+}
+
+// The same key with n, e and d alone: OpenSSL's private operations then take d's power directly.
+RSAPtr WithoutPrimes(const RSA* key) {
+    RSAPtr rsa(RSA_new(), RSADeleter());
+    RSA_set0_key(rsa.get(), BN_dup(RSA_get0_n(key)), BN_dup(RSA_get0_e(key)), BN_dup(RSA_get0_d(key)));
     return rsa;
 }
 
@@ -107,19 +114,22 @@ void RegisterRSA(int bits) {
             component->rsa->SignData(signed_data->data(), static_cast<uint32_t>(signed_data->size()));
         });
     }
-    kxbench::RegisterOperation(prefix + "decrypt", "OpenSSL", [key, sslCipher, k] {
-        std::vector<uint8_t> out(k);
-        RSA_private_decrypt(static_cast<int>(sslCipher->size()), sslCipher->data(), out.data(), key.get(), RSA_PKCS1_PADDING);
-        benchmark::DoNotOptimize(out.data());
-    });
-    kxbench::RegisterOperation(prefix + "sign", "OpenSSL", [key, signed_data, k] {
-        unsigned char digest[SHA_DIGEST_LENGTH];
-        SHA1(signed_data->data(), signed_data->size(), digest);
-        std::vector<uint8_t> out(k);
-        unsigned int length = 0;
-        RSA_sign(NID_sha1, digest, SHA_DIGEST_LENGTH, out.data(), &length, key.get());
-        benchmark::DoNotOptimize(out.data());
-    });
+    for (const auto& [implementation, sslKey] : {std::pair{"OpenSSL", key}, std::pair{"OpenSSL:no-primes", WithoutPrimes(key.get())}}) {
+        kxbench::RegisterOperation(prefix + "decrypt", implementation, [sslKey, sslCipher, k] {
+            std::vector<uint8_t> out(k);
+            RSA_private_decrypt(static_cast<int>(sslCipher->size()), sslCipher->data(), out.data(), sslKey.get(),
+                                RSA_PKCS1_PADDING);
+            benchmark::DoNotOptimize(out.data());
+        });
+        kxbench::RegisterOperation(prefix + "sign", implementation, [sslKey, signed_data, k] {
+            unsigned char digest[SHA_DIGEST_LENGTH];
+            SHA1(signed_data->data(), signed_data->size(), digest);
+            std::vector<uint8_t> out(k);
+            unsigned int length = 0;
+            RSA_sign(NID_sha1, digest, SHA_DIGEST_LENGTH, out.data(), &length, sslKey.get());
+            benchmark::DoNotOptimize(out.data());
+        });
+    }
     kxbench::RegisterOperation(prefix + "verify", "kit", [kit, signed_data, kitSignature] {
         kit->rsa->VerifySignature(signed_data->data(), static_cast<uint32_t>(signed_data->size()), kitSignature->data(),
                                   static_cast<uint32_t>(kitSignature->size()));
