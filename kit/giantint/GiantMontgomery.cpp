@@ -8,6 +8,7 @@
 #include "GiantMontgomery.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "ConstantTime.h"
 #include "GiantRows.h"
@@ -117,15 +118,27 @@ void square_rows(uint64_t* t, const uint64_t* a, int32_t m) {
     }
 }
 
+// t[0..2N) := a^2 for a length compiled in: the cross products a[i] a[j], i < j, once each in rows
+// of N-1 limbs down to one, then doubled and the squares added.
+template <int32_t N>
+void square_rows(uint64_t* t, const uint64_t* a) {
+    std::fill(t, t + 2 * N, 0);
+    [&]<int32_t... I>(std::integer_sequence<int32_t, I...>) {
+        ((t[I + N] = TCarryPairRows::add_multiple<N - 1 - I>(t + 2 * I + 1, a + I + 1, a[I])), ...);
+    }(std::make_integer_sequence<int32_t, N - 1>{});
+    TCarryPairRows::double_add_squares<N>(t, a);
+}
+
 // r[0..m) := a * b / R mod N (a^2 / R mod N when squaring) in rows: t := a * b, then the multiple
 // of N that clears each low limb of t in turn, which leaves t divisible by R and its quotient below
-// 2N. A square of a length compiled in takes the product's rows: for such short rows the
-// triangle's separate doubling costs more than the products it saves.
+// 2N.
 template <bool Squaring, int32_t N>
 void row_product(const uint64_t* a, const uint64_t* b, const uint64_t* n, uint64_t inverse, int32_t m, uint64_t* r) {
     uint64_t t[2 * MontgomeryMaxLimbs];
     if constexpr (Squaring && N == 0) {
         square_rows(t, a, m);
+    } else if constexpr (Squaring) {
+        square_rows<N>(t, a);
     } else {
         std::fill(t, t + m, 0);
         for (int32_t i = 0; i < m; ++i) t[i + m] = row<N>(t + i, b, a[i], m);

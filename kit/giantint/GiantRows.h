@@ -20,41 +20,69 @@ inline bool CarryPairRowsAvailable() {
     return features.bmi2 && features.adx;
 }
 
-// One limb of a row: low half plus t's limb on CF, plus the high half before on OF; hi receives
-// this product's high half. The offset is in bytes.
-#define KX_ROW_STEP(offset, before, hi)                    \
-    "mulxq " #offset "(%[v]), %[low], %[" #hi "]\n\t"   \
-    "adcxq " #offset "(%[t]), %[low]\n\t"               \
-    "adoxq %[" #before "], %[low]\n\t"                  \
-    "movq %[low], " #offset "(%[t])\n\t"
-#define KX_ROW_EIGHT(o0, o1, o2, o3, o4, o5, o6, o7)                                              \
-    KX_ROW_STEP(o0, carry, high) KX_ROW_STEP(o1, high, carry) KX_ROW_STEP(o2, carry, high)         \
-    KX_ROW_STEP(o3, high, carry) KX_ROW_STEP(o4, carry, high) KX_ROW_STEP(o5, high, carry)         \
-    KX_ROW_STEP(o6, carry, high) KX_ROW_STEP(o7, high, carry)
-
 struct TCarryPairRows {
-    // The same for a length known when compiling, 8, 16 or 32: no loop, no step of its own.
+    // The same for a length known when compiling: unrolled, no loop, no step of its own. Two limbs a
+    // step of .rept: the low half plus t's limb on CF, plus the high half before on OF, the high
+    // halves taking turns in two registers.
     template <int32_t N>
     static uint64_t add_multiple(uint64_t* t, const uint64_t* v, uint64_t x) {
-        static_assert(N == 8 || N == 16 || N == 32);
+        static_assert(N >= 1);
         uint64_t low, high, carry;
         __asm__ volatile(
             "xorl %k[carry], %k[carry]\n\t"  // carry := 0, CF := OF := 0
-            KX_ROW_EIGHT(0, 8, 16, 24, 32, 40, 48, 56)
-            ".if %c[n] > 8\n\t"
-            KX_ROW_EIGHT(64, 72, 80, 88, 96, 104, 112, 120)
+            ".set kx_at, 0\n\t"
+            ".rept %c[pairs]\n\t"
+            "mulxq kx_at(%[v]), %[low], %[high]\n\t"
+            "adcxq kx_at(%[t]), %[low]\n\t"
+            "adoxq %[carry], %[low]\n\t"
+            "movq %[low], kx_at(%[t])\n\t"
+            "mulxq kx_at+8(%[v]), %[low], %[carry]\n\t"
+            "adcxq kx_at+8(%[t]), %[low]\n\t"
+            "adoxq %[high], %[low]\n\t"
+            "movq %[low], kx_at+8(%[t])\n\t"
+            ".set kx_at, kx_at+16\n\t"
+            ".endr\n\t"
+            ".if %c[odd]\n\t"
+            "mulxq kx_at(%[v]), %[low], %[high]\n\t"
+            "adcxq kx_at(%[t]), %[low]\n\t"
+            "adoxq %[carry], %[low]\n\t"
+            "movq %[low], kx_at(%[t])\n\t"
+            "movq %[high], %[carry]\n\t"
             ".endif\n\t"
-            ".if %c[n] > 16\n\t"
-            KX_ROW_EIGHT(128, 136, 144, 152, 160, 168, 176, 184)
-            KX_ROW_EIGHT(192, 200, 208, 216, 224, 232, 240, 248)
-            ".endif\n\t"
+            // The last high half plus both chains' carries: below 2^64, as the high half of a
+            // product is at most 2^64 - 2.
             "movl $0, %k[low]\n\t"
             "adcxq %[low], %[carry]\n\t"
             "adoxq %[low], %[carry]\n\t"
             : [low] "=&r"(low), [high] "=&r"(high), [carry] "=&r"(carry)
-            : [t] "r"(t), [v] "r"(v), "d"(x), [n] "i"(N)
+            : [t] "r"(t), [v] "r"(v), "d"(x), [pairs] "i"(N / 2), [odd] "i"(N % 2)
             : "cc", "memory");
         return carry;
+    }
+    // t[0..2N) := 2 t + a[i]^2 at limbs 2i and 2i+1 for each i < N, the doubling on CF and the
+    // squares on OF; the caller knows the result fits, so that no carry leaves the top.
+    template <int32_t N>
+    static void double_add_squares(uint64_t* t, const uint64_t* a) {
+        uint64_t low, high, x0, x1, square;
+        __asm__ volatile(
+            "xorl %k[low], %k[low]\n\t"  // CF := OF := 0
+            ".set kx_at, 0\n\t"
+            ".rept %c[n]\n\t"
+            "movq kx_at(%[a]), %%rdx\n\t"
+            "mulxq %%rdx, %[low], %[high]\n\t"
+            "movq 2*kx_at(%[t]), %[x0]\n\t"
+            "movq 2*kx_at+8(%[t]), %[x1]\n\t"
+            "adcxq %[x0], %[x0]\n\t"
+            "adcxq %[x1], %[x1]\n\t"
+            "adoxq %[low], %[x0]\n\t"
+            "adoxq %[high], %[x1]\n\t"
+            "movq %[x0], 2*kx_at(%[t])\n\t"
+            "movq %[x1], 2*kx_at+8(%[t])\n\t"
+            ".set kx_at, kx_at+8\n\t"
+            ".endr\n\t"
+            : [low] "=&r"(low), [high] "=&r"(high), [x0] "=&r"(x0), [x1] "=&r"(x1), "=&d"(square)
+            : [t] "r"(t), [a] "r"(a), [n] "i"(N)
+            : "cc", "memory");
     }
     static uint64_t add_multiple(uint64_t* t, const uint64_t* v, uint64_t x, int32_t n) {
         // The single limbs first, then runs of four; the loops are closed by jrcxz, which leaves both
