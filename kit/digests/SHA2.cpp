@@ -31,8 +31,10 @@ template <class W, int t, class Word = typename W::Word>
     Round<W, t>(working, W::kRound[t] + x);
 }
 
+// Inlined whatever its size: called out of line, the working words would pass through memory and be
+// read and written there in every round.
 template <class W, int... t, class Word = typename W::Word>
-inline void Rounds(detail::TWorkingWords<Word>& working, Word (&w)[16], const uint8_t* block, std::integer_sequence<int, t...>) {
+[[gnu::always_inline]] inline void Rounds(detail::TWorkingWords<Word>& working, Word (&w)[16], const uint8_t* block, std::integer_sequence<int, t...>) {
     (ScheduleAndRound<W, t>(working, w, block), ...);
 }
 
