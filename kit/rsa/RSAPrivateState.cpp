@@ -252,24 +252,50 @@ void TRSABlindingPair::Reset() {
     F.reset();
 }
 
+namespace {
+
+// out := a random number in 1 .. n-1 of n's limbs, secret. Candidates of n's bit length are drawn
+// until one lies in range; a rejected one is never used, so the rejections tell nothing of the
+// number kept.
+void DrawBelow(const uint64_t* n, int32_t limbs, uint64_t* out) {
+    const int32_t topBits = 64 - std::countl_zero(n[limbs - 1]);
+    do {
+        vcl::SecureRandomBytes(out, static_cast<size_t>(limbs) * sizeof(uint64_t));
+        out[limbs - 1] &= topBits == 64 ? ~uint64_t(0) : (uint64_t(1) << topBits) - 1;
+    } while (ct::declassify(secret::less(out, n, limbs) & ~secret::is_zero(out, limbs)) == 0);
+    ct::Classify(out, static_cast<size_t>(limbs) * sizeof(uint64_t));
+}
+
+}  // namespace
+
 void TRSABlindingPair::Draw(GiantInt e, TRSAPrivateModulus& Modulus) {
     if (!F) F = std::make_unique<TNumbers>();
     TMontgomeryProducts& products = Modulus.Products();
     const int32_t limbs = Modulus.Limbs();
     const uint64_t* n = products.modulus();
-    // Candidates of n's bit length until one lies in 1 .. n-1 and is invertible; a rejected one is
-    // never used, so the rejections tell nothing of the factor kept, which is secret from then on.
-    const int32_t topBits = 64 - std::countl_zero(n[limbs - 1]);
-    TScratch r, inverse;
+    const size_t bytes = static_cast<size_t>(limbs) * sizeof(uint64_t);
+    // r^-1 = s (r s)^-1 for a second random s: r s is as random as s and tells nothing of r, so
+    // it may be public, and a fast inverse whose steps follow it is safe (a constant-time inverse
+    // costs as much as dozens of operations). A pair that is not invertible is drawn again.
+    TGiantTemps temps;
+    GiantInt modulus = temps.Take(), product = temps.Take();
+    secret::to_giant(n, limbs, modulus);
+    TScratch r, s, form, rs;
     for (;;) {
-        vcl::SecureRandomBytes(r.data(), static_cast<size_t>(limbs) * sizeof(uint64_t));
-        r[limbs - 1] &= topBits == 64 ? ~uint64_t(0) : (uint64_t(1) << topBits) - 1;
-        if (ct::declassify(secret::less(r.data(), n, limbs) & ~secret::is_zero(r.data(), limbs)) == 0) continue;
-        ct::Classify(r.data(), static_cast<size_t>(limbs) * sizeof(uint64_t));
-        if (ct::declassify(secret::inverse(r.data(), n, limbs, inverse.data())) != 0) break;
+        DrawBelow(n, limbs, r.data());
+        DrawBelow(n, limbs, s.data());
+        products.to_montgomery(r.data(), limbs, F->factor.data());
+        uint64_t* plain = rs.data();
+        products.multiply(F->factor.data(), s.data(), plain);  // r R s / R = r s mod n
+        ct::Declassify(rs.data(), bytes);
+        secret::to_giant(rs.data(), limbs, product);
+        if (mod_inverse(modulus, product)) break;
     }
-    products.to_montgomery(r.data(), limbs, F->factor.data());
-    products.to_montgomery(inverse.data(), limbs, F->inverse.data());
+    secret::from_giant(product, rs.data(), limbs);
+    products.to_montgomery(rs.data(), limbs, form.data());  // (r s)^-1 R
+    products.to_montgomery(s.data(), limbs, F->inverse.data());
+    uint64_t* inverse = F->inverse.data();
+    products.multiply(inverse, form.data(), inverse);  // s R (r s)^-1 R / R = r^-1 R
     std::copy(F->factor.begin(), F->factor.begin() + limbs, F->factorToE.begin());
     giant::power_public(products, F->factorToE.data(), e);
 }
