@@ -7,6 +7,10 @@
 
 #include <cstdint>
 
+#if defined(__x86_64__)
+#include <x86intrin.h>
+#endif
+
 #include "GiantDigits.h"
 
 namespace kx::giant::secret {
@@ -25,12 +29,34 @@ void to_giant(const uint64_t* x, int32_t m, TGiantInt* g);
 void to_bytes(const uint64_t* x, int32_t m, uint8_t* out, int32_t k);
 
 // r := a + b and r := a - b over n limbs; the carry and the borrow out (0 or 1). r may alias.
-// Inline: every Montgomery product ends with a subtraction.
+// Inline: every Montgomery product ends with a subtraction. On x86-64 the carry stays in the flag
+// from limb to limb (adc, sbb: every x86-64 processor has them), where 128-bit sums take it out
+// and back in at every limb.
 inline uint64_t add(uint64_t* r, const uint64_t* a, const uint64_t* b, int32_t n) {
+#if defined(__x86_64__)
+    unsigned char carry = 0;
+    for (int32_t i = 0; i < n; ++i) {
+        unsigned long long s;
+        carry = _addcarry_u64(carry, a[i], b[i], &s);
+        r[i] = s;
+    }
+    return carry;
+#else
     return add_words<uint64_t, unsigned __int128>(r, a, b, n);
+#endif
 }
 inline uint64_t sub(uint64_t* r, const uint64_t* a, const uint64_t* b, int32_t n) {
+#if defined(__x86_64__)
+    unsigned char borrow = 0;
+    for (int32_t i = 0; i < n; ++i) {
+        unsigned long long d;
+        borrow = _subborrow_u64(borrow, a[i], b[i], &d);
+        r[i] = d;
+    }
+    return borrow;
+#else
     return sub_words<uint64_t, unsigned __int128>(r, a, b, n);
+#endif
 }
 
 // Masks: a == b, a < b over n limbs; a == the small value v.
