@@ -1,7 +1,10 @@
-// Modular inverses by three forms of Euclid's algorithm, and the binary greatest common divisor.
+// Modular inverses by three forms of Euclid's algorithm, the binary one on limbs for an odd modulus,
+// and the binary greatest common divisor.
 #include <algorithm>
 
 #include "GiantDigits.h"
+#include "GiantPublicInverse.h"
+#include "GiantSecret.h"
 #include "KXGtMath.h"
 
 namespace kx {
@@ -154,5 +157,49 @@ void gcdg(GiantInt a, GiantInt b) {
     gtog(u, b);
     shlg(k, b);
 }
+
+namespace giant {
+
+namespace {
+
+// x := x / 2 mod m over n limbs, for an odd m and x < m: an odd x takes m first, which makes it even.
+void halve_public(uint64_t* x, const uint64_t* m, int32_t n) {
+    const uint64_t carry = (x[0] & 1) != 0 ? secret::add(x, x, m, n) : 0;
+    for (int32_t i = 0; i < n; ++i) x[i] = (x[i] >> 1) | ((i + 1 < n ? x[i + 1] : carry) << 63);
+}
+
+}  // namespace
+
+bool inverse_public(const uint64_t* a, const uint64_t* m, int32_t n, uint64_t* r) {
+    // The binary extended algorithm: a * x1 = u and a * x2 = v (mod m) throughout, v odd; u is
+    // halved while even, then, odd, loses v (after the two change places when u < v), until it is 0
+    // and v is gcd(a, m), x2 its coefficient. The limbs of u and v above both their tops are dropped.
+    uint64_t uLimbs[secret::MaxLimbs], vLimbs[secret::MaxLimbs], x1Limbs[secret::MaxLimbs], x2Limbs[secret::MaxLimbs];
+    uint64_t *u = uLimbs, *v = vLimbs, *x1 = x1Limbs, *x2 = x2Limbs;
+    std::copy(a, a + n, u);
+    std::copy(m, m + n, v);
+    std::fill(x1, x1 + n, 0);
+    std::fill(x2, x2 + n, 0);
+    x1[0] = 1;
+    int32_t length = n;
+    while (secret::is_zero(u, length) == 0) {
+        while ((u[0] & 1) == 0) {
+            for (int32_t i = 0; i < length; ++i) u[i] = (u[i] >> 1) | (i + 1 < length ? u[i + 1] << 63 : 0);
+            halve_public(x1, m, n);
+        }
+        if (secret::less(u, v, length) != 0) {
+            std::swap(u, v);
+            std::swap(x1, x2);
+        }
+        secret::sub(u, u, v, length);
+        if (secret::sub(x1, x1, x2, n) != 0) secret::add(x1, x1, m, n);
+        while (length > 1 && u[length - 1] == 0 && v[length - 1] == 0) --length;
+    }
+    if (secret::equal_small(v, length, 1) == 0) return false;
+    std::copy(x2, x2 + n, r);
+    return true;
+}
+
+}  // namespace giant
 
 }  // namespace kx

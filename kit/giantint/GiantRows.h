@@ -85,9 +85,9 @@ struct TCarryPairRows {
             : "cc", "memory");
     }
     static uint64_t add_multiple(uint64_t* t, const uint64_t* v, uint64_t x, int32_t n) {
-        // The single limbs first, then runs of eight; the loops are closed by jrcxz, which leaves both
+        // The single limbs first, then runs of four; the loops are closed by jrcxz, which leaves both
         // carry flags alone (dec would overwrite the overflow flag that carries one chain).
-        uint64_t single = static_cast<uint64_t>(n & 7), eights = static_cast<uint64_t>(n >> 3);
+        uint64_t single = static_cast<uint64_t>(n & 3), fours = static_cast<uint64_t>(n >> 2);
         uint64_t low, high, carry, zero;
         __asm__ volatile(
             "xorl %k[zero], %k[zero]\n\t"  // zero := 0, CF := OF := 0
@@ -105,23 +105,27 @@ struct TCarryPairRows {
             "jrcxz 3f\n\t"
             "jmp 1b\n"
             "3:\n\t"
-            "movq %[eights], %%rcx\n\t"
+            "movq %[fours], %%rcx\n\t"
             "jrcxz 4f\n"
             "2:\n\t"
-            ".set kx_at, 0\n\t"
-            ".rept 4\n\t"
-            "mulxq kx_at(%[v]), %[low], %[high]\n\t"
-            "adcxq kx_at(%[t]), %[low]\n\t"
+            "mulxq (%[v]), %[low], %[high]\n\t"
+            "adcxq (%[t]), %[low]\n\t"
             "adoxq %[carry], %[low]\n\t"
-            "movq %[low], kx_at(%[t])\n\t"
-            "mulxq kx_at+8(%[v]), %[low], %[carry]\n\t"
-            "adcxq kx_at+8(%[t]), %[low]\n\t"
+            "movq %[low], (%[t])\n\t"
+            "mulxq 8(%[v]), %[low], %[carry]\n\t"
+            "adcxq 8(%[t]), %[low]\n\t"
             "adoxq %[high], %[low]\n\t"
-            "movq %[low], kx_at+8(%[t])\n\t"
-            ".set kx_at, kx_at+16\n\t"
-            ".endr\n\t"
-            "leaq 64(%[v]), %[v]\n\t"
-            "leaq 64(%[t]), %[t]\n\t"
+            "movq %[low], 8(%[t])\n\t"
+            "mulxq 16(%[v]), %[low], %[high]\n\t"
+            "adcxq 16(%[t]), %[low]\n\t"
+            "adoxq %[carry], %[low]\n\t"
+            "movq %[low], 16(%[t])\n\t"
+            "mulxq 24(%[v]), %[low], %[carry]\n\t"
+            "adcxq 24(%[t]), %[low]\n\t"
+            "adoxq %[high], %[low]\n\t"
+            "movq %[low], 24(%[t])\n\t"
+            "leaq 32(%[v]), %[v]\n\t"
+            "leaq 32(%[t]), %[t]\n\t"
             "leaq -1(%%rcx), %%rcx\n\t"
             "jrcxz 4f\n\t"
             "jmp 2b\n"
@@ -132,7 +136,7 @@ struct TCarryPairRows {
             "adoxq %[zero], %[carry]\n\t"
             : [t] "+r"(t), [v] "+r"(v), "+c"(single), [low] "=&r"(low), [high] "=&r"(high), [carry] "=&r"(carry),
               [zero] "=&r"(zero)
-            : "d"(x), [eights] "r"(eights)
+            : "d"(x), [fours] "r"(fours)
             : "cc", "memory");
         return carry;
     }

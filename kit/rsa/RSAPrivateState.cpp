@@ -5,6 +5,7 @@
 #include <bit>
 
 #include "ConstantTime.h"
+#include "GiantPublicInverse.h"
 #include "GiantSecret.h"
 #include "GiantSecretPowers.h"
 #include "SecureRandom.h"
@@ -275,11 +276,8 @@ void TRSABlindingPair::Draw(GiantInt e, TRSAPrivateModulus& Modulus) {
     const uint64_t* n = products.modulus();
     const size_t bytes = static_cast<size_t>(limbs) * sizeof(uint64_t);
     // r^-1 = s (r s)^-1 for a second random s: r s is as random as s and tells nothing of r, so
-    // it may be public, and a fast inverse whose steps follow it is safe (a constant-time inverse
-    // costs as much as dozens of operations). A pair that is not invertible is drawn again.
-    TGiantTemps temps;
-    GiantInt modulus = temps.Take(), product = temps.Take();
-    secret::to_giant(n, limbs, modulus);
+    // it may be public, and a fast inverse whose steps follow it is safe (the constant-time one
+    // costs as much as several operations). A pair that is not invertible is drawn again.
     TScratch r, s, form, rs;
     for (;;) {
         DrawBelow(n, limbs, r.data());
@@ -288,14 +286,12 @@ void TRSABlindingPair::Draw(GiantInt e, TRSAPrivateModulus& Modulus) {
         uint64_t* plain = rs.data();
         products.multiply(F->factor.data(), s.data(), plain);  // r R s / R = r s mod n
         ct::Declassify(rs.data(), bytes);
-        secret::to_giant(rs.data(), limbs, product);
-        if (mod_inverse(modulus, product)) break;
+        if (giant::inverse_public(rs.data(), n, limbs, form.data())) break;
     }
-    secret::from_giant(product, rs.data(), limbs);
-    products.to_montgomery(rs.data(), limbs, form.data());  // (r s)^-1 R
+    products.to_montgomery(form.data(), limbs, rs.data());  // (r s)^-1 R
     products.to_montgomery(s.data(), limbs, F->inverse.data());
     uint64_t* inverse = F->inverse.data();
-    products.multiply(inverse, form.data(), inverse);  // s R (r s)^-1 R / R = r^-1 R
+    products.multiply(inverse, rs.data(), inverse);  // s R (r s)^-1 R / R = r^-1 R
     std::copy(F->factor.begin(), F->factor.begin() + limbs, F->factorToE.begin());
     giant::power_public(products, F->factorToE.data(), e);
 }

@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "GiantPublicInverse.h"
 #include "GiantSecret.h"
 #include "GiantSecretPowers.h"
 #include "GiantTestSupport.h"
@@ -94,26 +95,37 @@ TEST(GiantSecret, ModularLimbOperationsAgreeWithGmp) {
     }
 }
 
-// Inverses of random values, of 1 and of m - 1; a value sharing a factor with m has none.
-TEST(GiantSecret, InverseAgreesWithGmp) {
+// Inverses of random values, of 1 and of m - 1; a value sharing a factor with m has none: the
+// constant-time inverse and the fast one for public values.
+TEST(GiantSecret, InversesAgreeWithGmp) {
+    const struct {
+        const char* name;
+        bool (*inverse)(const uint64_t*, const uint64_t*, int32_t, uint64_t*);
+    } inverses[] = {
+        {"constant-time",
+         [](const uint64_t* a, const uint64_t* m, int32_t n, uint64_t* r) { return secret::inverse(a, m, n, r) != 0; }},
+        {"public", giant::inverse_public},
+    };
     RandomOperands random(0x5EC0002);
-    for (const unsigned long bits : ModulusBits) {
-        SCOPED_TRACE(testing::Message() << bits << " bits");
-        Mpz m = OddModulus(random, bits);
-        if (bits > 3) mpz_mul_ui(m.get(), m.get(), 3);  // so that multiples of 3 have no inverse
-        const auto lm = static_cast<int32_t>(LimbCount(mpz_sizeinbase(m.get(), 2)));
-        Mpz mLess1;
-        mpz_sub_ui(mLess1.get(), m.get(), 1);
-        std::vector<Mpz> values = {Mpz(1L), mLess1, Below(random, m), Below(random, m), Mpz(0L)};
-        if (bits > 3) values.push_back(Mpz(3L));
-        for (const Mpz& a : values) {
-            Limbs r(secret::MaxLimbs, 0);
-            const uint64_t found = secret::inverse(LimbsOf(a, lm).data(), LimbsOf(m, lm).data(), lm, r.data());
-            Mpz expected;
-            const bool exists = mpz_invert(expected.get(), a.get(), m.get()) != 0;
-            ASSERT_EQ(found != 0, exists) << a.hex();
-            if (exists) {
-                EXPECT_EQ(MpzOf(r, lm), expected) << a.hex();
+    for (const auto& [name, inverse] : inverses) {
+        for (const unsigned long bits : ModulusBits) {
+            SCOPED_TRACE(testing::Message() << name << ", " << bits << " bits");
+            Mpz m = OddModulus(random, bits);
+            if (bits > 3) mpz_mul_ui(m.get(), m.get(), 3);  // so that multiples of 3 have no inverse
+            const auto lm = static_cast<int32_t>(LimbCount(mpz_sizeinbase(m.get(), 2)));
+            Mpz mLess1;
+            mpz_sub_ui(mLess1.get(), m.get(), 1);
+            std::vector<Mpz> values = {Mpz(1L), mLess1, Below(random, m), Below(random, m), Mpz(0L)};
+            if (bits > 3) values.push_back(Mpz(3L));
+            for (const Mpz& a : values) {
+                Limbs r(secret::MaxLimbs, 0);
+                const bool found = inverse(LimbsOf(a, lm).data(), LimbsOf(m, lm).data(), lm, r.data());
+                Mpz expected;
+                const bool exists = mpz_invert(expected.get(), a.get(), m.get()) != 0;
+                ASSERT_EQ(found, exists) << a.hex();
+                if (exists) {
+                    EXPECT_EQ(MpzOf(r, lm), expected) << a.hex();
+                }
             }
         }
     }
