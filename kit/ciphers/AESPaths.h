@@ -6,9 +6,9 @@
 // The portable path is bitsliced: four blocks at once, eight 64-bit words each holding one bit of
 // every byte, with SubBytes a boolean circuit of 115 gates over the eight words. A table lookup
 // indexed by key-dependent bytes leaks its index through the cache; the circuit runs the same
-// instructions on the same addresses whatever the bytes, and at a speed near the table-based code
-// of other libraries, where computing the S-box byte by byte ran some forty times slower. CBC
-// encryption chains each block on the last and fills one lane of the four per pass.
+// instructions on the same addresses whatever the bytes, as inverting each byte in the field did,
+// but over thirty times faster: near the table-based code of other libraries. CBC encryption
+// chains each block on the one before, so it fills one lane of the four per pass.
 #pragma once
 
 #include <cstddef>

@@ -1,7 +1,8 @@
-// AES: the FIPS 197 and SP 800-38A known answers on each path (the portable one and, where the
-// processor has them, the AES instructions and VAES) through the primitives and through the
-// component in all four modes; every path against the portable one and OpenSSL against the
-// component on random keys, data and lengths; the key lengths and the expanded key's layout.
+// AES: the portable path's S-box circuits on every byte against the definition; the FIPS 197 and
+// SP 800-38A known answers on each path (the portable one and, where the processor has them, the
+// AES instructions and VAES) through the primitives and through the component in all four modes;
+// every path against the portable one and OpenSSL against the component on random keys, data and
+// lengths; the key lengths and the expanded key's layout.
 #include <openssl/evp.h>
 
 #include <algorithm>
