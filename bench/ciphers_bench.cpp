@@ -2,8 +2,8 @@
 // own run of blocks, CBC loop or ECB run, where they have one), the kit's
 // components through Encrypt, Crypto++ through its mode objects and, for the ciphers it still
 // has, OpenSSL's low-level functions. RC4 is a stream cipher and has one row without a mode. AES
-// (128- and 256-bit keys) runs through the primitives' multi-block calls, and OpenSSL's through
-// its EVP interface, which is where its AES instructions are.
+// (128- and 256-bit keys) runs through the primitives' multi-block calls, CBC decryption too, and
+// OpenSSL's through its EVP interface, which is where its AES instructions are.
 #define CRYPTOPP_ENABLE_NAMESPACE_WEAK 1
 #include <cryptopp/aes.h>
 #include <cryptopp/arc4.h>
@@ -258,6 +258,34 @@ void RegisterBlockCiphers() {
     }
 }
 
+// CBC decryption, whose blocks are independent unlike encryption's, has a row of its own for the
+// primitive and both peers.
+void RegisterAESCBCDecrypt(uint32_t keyLength, const std::shared_ptr<kx::AESExtendedKey>& extKey, const EVP_CIPHER* sslCipher) {
+    const std::string algorithm = "AES-" + std::to_string(8 * keyLength) + "-CBC-decrypt";
+    auto kitBuffer = std::make_shared<Bytes>(Plaintext());
+    kxbench::RegisterThroughput(algorithm, "kit", kxbench::MiB, [extKey, kitBuffer] {
+        uint8_t vector[16];
+        std::memcpy(vector, InitVector, sizeof vector);
+        kx::AESCBCDecrypt(extKey.get(), kitBuffer->data(), kitBuffer->data(),
+                          static_cast<uint32_t>(kitBuffer->size() / kx::AESBlockByteLen), vector);
+    });
+    auto cryptopp = std::make_shared<CryptoPP::CBC_Mode<CryptoPP::AES>::Decryption>(Key().data(), keyLength, InitVector);
+    auto cryptoppBuffer = std::make_shared<Bytes>(Plaintext());
+    kxbench::RegisterThroughput(algorithm, "Crypto++", kxbench::MiB, [cryptopp, cryptoppBuffer] {
+        cryptopp->Resynchronize(InitVector);
+        cryptopp->ProcessData(cryptoppBuffer->data(), cryptoppBuffer->data(), cryptoppBuffer->size());
+    });
+    const std::shared_ptr<EVP_CIPHER_CTX> context(EVP_CIPHER_CTX_new(), EVP_CIPHER_CTX_free);
+    EVP_DecryptInit_ex(context.get(), sslCipher, nullptr, Key().data(), InitVector);
+    EVP_CIPHER_CTX_set_padding(context.get(), 0);
+    auto sslBuffer = std::make_shared<Bytes>(Plaintext());
+    kxbench::RegisterThroughput(algorithm, "OpenSSL", kxbench::MiB, [context, sslBuffer] {
+        int written = 0;
+        EVP_DecryptInit_ex(context.get(), nullptr, nullptr, nullptr, InitVector);  // the chain restarts
+        EVP_DecryptUpdate(context.get(), sslBuffer->data(), &written, sslBuffer->data(), static_cast<int>(sslBuffer->size()));
+    });
+}
+
 void RegisterAES() {
     for (const uint32_t keyLength : {16u, 32u}) {
         const auto extKey = std::make_shared<kx::AESExtendedKey>();
@@ -293,6 +321,7 @@ void RegisterAES() {
                                   static_cast<int>(sslBuffer->size()));
             });
         }
+        RegisterAESCBCDecrypt(keyLength, extKey, sslCiphers[1]);
     }
 }
 

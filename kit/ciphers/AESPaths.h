@@ -3,13 +3,12 @@
 // registers. AES.cpp routes every call through the path selected, the widest that CPUID reports;
 // tests select each in turn.
 //
-// The portable path computes the S-box instead of looking it up: SubBytes is inversion in GF(2^8)
-// (x^254, thirteen multiplications) followed by the affine map, on eight bytes at once in a 64-bit
-// word, with multiplication by shifts and masks. A table lookup indexed by key-dependent bytes leaks
-// its index through the cache; this arithmetic runs the same instructions on the same addresses
-// whatever the bytes. It was chosen over a bitsliced circuit because it follows the standard's own
-// definition line by line, needs no 113-gate circuit to be trusted, and is only the fallback: where
-// speed matters the instructions run.
+// The portable path is bitsliced: four blocks at once, eight 64-bit words each holding one bit of
+// every byte, with SubBytes a boolean circuit of 115 gates over the eight words. A table lookup
+// indexed by key-dependent bytes leaks its index through the cache; the circuit runs the same
+// instructions on the same addresses whatever the bytes, as inverting each byte in the field did,
+// but over thirty times faster: near the table-based code of other libraries. CBC encryption
+// chains each block on the one before, so it fills one lane of the four per pass.
 #pragma once
 
 #include <cstddef>
@@ -38,9 +37,11 @@ const TAESPath* AESVectorPath();
 // another thread runs AES.
 const TAESPath& SelectAESPath(const TAESPath& Path);
 
-// The arithmetic of the portable path that the key schedule shares: SubBytes of the four bytes of
-// Word, and InvMixColumns of one 16-byte round key in place.
+// The pieces of the portable path that the key schedule shares: SubBytes of the four bytes of
+// Word, and InvMixColumns of one 16-byte round key in place. InvSubBytes of the four bytes of Word
+// lets the tests check the inverse circuit on every byte.
 uint32_t AESSubWord(uint32_t Word);
+uint32_t AESInvSubWord(uint32_t Word);
 void AESInvMixColumns(uint8_t* State);
 
 }  // namespace kx::detail

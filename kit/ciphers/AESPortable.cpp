@@ -1,165 +1,254 @@
-// The portable AES path: every byte operation on eight bytes at once in a 64-bit word, the S-box
-// computed (AESPaths.h says why), no branch and no address that depends on key or data.
+// The portable AES path, bitsliced: four blocks at once in eight 64-bit words, word i holding bit i
+// of every byte of the four, so SubBytes is one pass of the S-box circuit (AESCircuit.h) over the
+// eight words, and ShiftRows and MixColumns move bits by fixed masks, shifts and rotations. No
+// table, no branch and no address depends on key or data (AESPaths.h says why).
 //
-// The state is two words, bytes 0..7 and 8..15 of the block least significant first, so each
-// 32-bit half of a word is one column of the standard's state (byte 4c+r is row r of column c).
+// Within a word, bit 16r + 4c + b is row r of column c of block b (its lane): a rotation by 16 bits
+// brings every column's next row into place, and ShiftRows rotates each 16-bit row by whole
+// columns. Nothing moves a bit from one lane to another, so lanes never disturb each other.
+#include <algorithm>
+#include <bit>
 #include <cstring>
 
+#include "AESCircuit.h"
 #include "AESPaths.h"
 #include "LoadStore.h"
 
 namespace kx {
 namespace {
 
-constexpr uint64_t Lanes(uint8_t b) { return 0x0101010101010101ull * b; }
+constexpr size_t kLanes = 4;
+constexpr uint64_t kLaneZero = 0x1111111111111111ull;
 
-// Multiplication by x in each byte, reduced by the polynomial x^8 + x^4 + x^3 + x + 1.
-inline uint64_t XTime(uint64_t a) { return ((a & Lanes(0x7F)) << 1) ^ (((a >> 7) & Lanes(0x01)) * 0x1B); }
+struct TState {
+    uint64_t q[8];
+};
 
-// The product of a and b in each byte: b's bits select the multiples a * x^i to add up.
-inline uint64_t Multiply(uint64_t a, uint64_t b) {
-    uint64_t product = 0;
-    for (int i = 0; i < 8; ++i, a = XTime(a)) product ^= a & (((b >> i) & Lanes(0x01)) * 0xFF);
-    return product;
+// ---- The layout -------------------------------------------------------------------------------
+
+// The four bytes of a 32-bit column to the even bytes of a word, and back.
+inline uint64_t Spread(uint64_t x) {
+    x = (x | x << 16) & 0x0000FFFF0000FFFFull;
+    return (x | x << 8) & 0x00FF00FF00FF00FFull;
+}
+inline uint64_t Gather(uint64_t x) {
+    x &= 0x00FF00FF00FF00FFull;
+    x = (x | x >> 8) & 0x0000FFFF0000FFFFull;
+    return (x | x >> 16) & 0xFFFFFFFFull;
 }
 
-// a^254 in each byte, the inverse of a non-zero byte and 0 for 0: 254 = 2 + 4 + ... + 128, so the
-// product of the squares a^2, a^4, ..., a^128.
-inline uint64_t Invert(uint64_t a) {
-    uint64_t square = Multiply(a, a), product = square;
-    for (int i = 0; i < 6; ++i) {
-        square = Multiply(square, square);
-        product = Multiply(product, square);
+// A block as two words, byte 2r + c/2 of Columns[c % 2] holding row r of column c, so the
+// transpose below puts that byte at bit 16r + 4c + lane of every plane.
+inline void Split(const uint8_t* block, uint64_t (&columns)[2]) {
+    const uint64_t low = LoadWord<TByteOrder::LittleEndian, uint64_t>(block);
+    const uint64_t high = LoadWord<TByteOrder::LittleEndian, uint64_t>(block + 8);
+    columns[0] = Spread(low & 0xFFFFFFFFull) | Spread(high & 0xFFFFFFFFull) << 8;
+    columns[1] = Spread(low >> 32) | Spread(high >> 32) << 8;
+}
+inline void Join(const uint64_t (&columns)[2], uint8_t* block) {
+    StoreWord<TByteOrder::LittleEndian>(block, Gather(columns[0]) | Gather(columns[1]) << 32);
+    StoreWord<TByteOrder::LittleEndian>(block + 8, Gather(columns[0] >> 8) | Gather(columns[1] >> 8) << 32);
+}
+
+// Exchanges bit j + Shift of A with bit j of B, for every bit j that Mask selects.
+inline void SwapMove(uint64_t& a, uint64_t& b, uint64_t mask, int shift) {
+    const uint64_t t = ((a >> shift) ^ b) & mask;
+    b ^= t;
+    a ^= t << shift;
+}
+
+// Bit i of byte p of word j trades places with bit j of byte p of word i: byte p of the eight
+// words is an 8x8 bit matrix, transposed. Its own inverse.
+inline void Transpose(uint64_t (&x)[8]) {
+    for (int j = 0; j < 8; j += 2) SwapMove(x[j], x[j + 1], 0x5555555555555555ull, 1);
+    for (int j : {0, 1, 4, 5}) SwapMove(x[j], x[j + 2], 0x3333333333333333ull, 2);
+    for (int j = 0; j < 4; ++j) SwapMove(x[j], x[j + 4], 0x0F0F0F0F0F0F0F0Full, 4);
+}
+
+// Count blocks (at most four) into lanes 0 to Count - 1; the other lanes hold zeros.
+inline TState Load(const uint8_t* blocks, size_t count) {
+    TState s{};
+    for (size_t b = 0; b < count; ++b) {
+        uint64_t columns[2];
+        Split(blocks + AESBlockByteLen * b, columns);
+        s.q[b] = columns[0];
+        s.q[4 + b] = columns[1];
     }
-    return product;
+    Transpose(s.q);
+    return s;
 }
 
-// Each byte rotated left by n bits.
-inline uint64_t RotateBytes(uint64_t a, int n) {
-    return ((a << n) & Lanes(static_cast<uint8_t>(0xFF << n))) | ((a >> (8 - n)) & Lanes(0xFF >> (8 - n)));
+inline void Store(uint8_t* blocks, TState s, size_t count) {
+    Transpose(s.q);
+    for (size_t b = 0; b < count; ++b) Join({s.q[b], s.q[4 + b]}, blocks + AESBlockByteLen * b);
 }
 
-inline uint64_t SubBytes(uint64_t a) {
-    const uint64_t b = Invert(a);
-    return b ^ RotateBytes(b, 1) ^ RotateBytes(b, 2) ^ RotateBytes(b, 3) ^ RotateBytes(b, 4) ^ Lanes(0x63);
+// ---- The rounds -------------------------------------------------------------------------------
+
+// One direction's round keys, each in all four lanes. Made on every call, since the expanded key
+// keeps them as bytes: four keys enter the layout at once, one to a lane, and each lane is then
+// copied to the other three (moved to lane 0, where times 15 copies each bit to the three above).
+struct TRoundKeys {
+    TState k[AESMaxRounds + 1];
+    uint32_t rounds;
+
+    TRoundKeys(const AESExtendedKey& key, bool encrypting) : rounds(key.Rounds) {
+        for (uint32_t first = 0; first <= rounds; first += kLanes) {
+            const size_t count = std::min<size_t>(kLanes, rounds + 1 - first);
+            const TState s = Load(encrypting ? key.Encrypt[first] : key.Decrypt[first], count);
+            for (size_t b = 0; b < count; ++b)
+                for (int i = 0; i < 8; ++i) k[first + b].q[i] = (s.q[i] >> b & kLaneZero) * 0xF;
+        }
+    }
+};
+
+inline void AddRoundKey(TState& s, const TState& k) {
+    for (int i = 0; i < 8; ++i) s.q[i] ^= k.q[i];
 }
 
-// The inverse affine map first, then the same inversion.
-inline uint64_t InvSubBytes(uint64_t a) {
-    return Invert(RotateBytes(a, 1) ^ RotateBytes(a, 3) ^ RotateBytes(a, 6) ^ Lanes(0x05));
+// Rows 2 and 3 turned by two columns: the two bytes of each 16-bit row swapped.
+inline uint64_t SwapUpperRowsHalves(uint64_t x) {
+    const uint64_t t = (x ^ x >> 8) & 0x00FF00FF00000000ull;
+    return x ^ t ^ t << 8;
 }
 
-// Each column's bytes moved down by one (two) rows: row r receives row r+1 (r+2) of its column.
-inline uint64_t NextRow(uint64_t a) { return ((a >> 8) & 0x00FFFFFF00FFFFFFull) | ((a << 24) & 0xFF000000FF000000ull); }
-inline uint64_t RowAfterNext(uint64_t a) { return ((a >> 16) & 0x0000FFFF0000FFFFull) | ((a << 16) & 0xFFFF0000FFFF0000ull); }
+// Row r of column c moves to column c - r: rows 2 and 3 by two columns, then rows 1 and 3 by one.
+inline uint64_t ShiftRows(uint64_t x) {
+    x = SwapUpperRowsHalves(x);
+    return (x & 0x0000FFFF0000FFFFull) | (x >> 4 & 0x0FFF00000FFF0000ull) | (x << 12 & 0xF0000000F0000000ull);
+}
 
-// Row r becomes 2 a_r + 3 a_r+1 + a_r+2 + a_r+3 = 2 (a_r + a_r+1) + a_r+1 + a_r+2 + a_r+3.
-inline uint64_t MixColumns(uint64_t a) {
-    const uint64_t next = NextRow(a), rest = RowAfterNext(a);
-    return XTime(a ^ next) ^ next ^ rest ^ NextRow(rest);
+// Row r of column c moves to column c + r: rows 2 and 3 by two columns, then rows 1 and 3 by
+// three, which is one the other way.
+inline uint64_t InvShiftRows(uint64_t x) {
+    x = SwapUpperRowsHalves(x);
+    return (x & 0x0000FFFF0000FFFFull) | (x << 4 & 0xFFF00000FFF00000ull) | (x >> 12 & 0x000F0000000F0000ull);
+}
+
+// Multiplication by x in every byte: plane i takes plane i - 1, and plane 7, shifted out, enters
+// planes 0, 1, 3 and 4 (x^8 = x^4 + x^3 + x + 1).
+inline TState Double(const TState& a) {
+    const uint64_t* q = a.q;
+    return {{q[7], q[0] ^ q[7], q[1], q[2] ^ q[7], q[3] ^ q[7], q[4], q[5], q[6]}};
+}
+
+// Row r becomes 2 a_r + 3 a_r+1 + a_r+2 + a_r+3 = 2 t_r + a_r+1 + t_r+2, with t_r = a_r + a_r+1.
+inline void MixColumns(TState& s) {
+    TState next, t;
+    for (int i = 0; i < 8; ++i) {
+        next.q[i] = std::rotr(s.q[i], 16);
+        t.q[i] = s.q[i] ^ next.q[i];
+    }
+    const TState twice = Double(t);
+    for (int i = 0; i < 8; ++i) s.q[i] = twice.q[i] ^ next.q[i] ^ std::rotr(t.q[i], 32);
 }
 
 // InvMixColumns is MixColumns after adding 4 (a_r + a_r+2) to each row.
-inline uint64_t InvMixColumns(uint64_t a) { return MixColumns(a ^ XTime(XTime(a ^ RowAfterNext(a)))); }
-
-struct TState {
-    uint64_t w[2];
-};
-
-inline TState Load(const uint8_t* bytes) { return {{LoadWord<TByteOrder::LittleEndian, uint64_t>(bytes),
-                                                    LoadWord<TByteOrder::LittleEndian, uint64_t>(bytes + 8)}}; }
-inline void Store(uint8_t* bytes, const TState& s) {
-    StoreWord<TByteOrder::LittleEndian>(bytes, s.w[0]);
-    StoreWord<TByteOrder::LittleEndian>(bytes + 8, s.w[1]);
-}
-inline void AddRoundKey(TState& s, const uint8_t* key) {
-    const TState k = Load(key);
-    s.w[0] ^= k.w[0];
-    s.w[1] ^= k.w[1];
+inline void InvMixColumns(TState& s) {
+    TState u;
+    for (int i = 0; i < 8; ++i) u.q[i] = s.q[i] ^ std::rotr(s.q[i], 32);
+    const TState four = Double(Double(u));
+    for (int i = 0; i < 8; ++i) s.q[i] ^= four.q[i];
+    MixColumns(s);
 }
 
-// Row r of column c moves to column c - r (ShiftRows) or c + r (the inverse); fixed positions,
-// whatever the bytes.
-template <int Direction>
-inline void ShiftRows(TState& s) {
-    uint8_t in[16], out[16];
-    Store(in, s);
-    for (int c = 0; c < 4; ++c)
-        for (int r = 0; r < 4; ++r) out[4 * ((c + 4 - Direction * r) % 4) + r] = in[4 * c + r];
-    s = Load(out);
-}
-
-template <uint64_t (*Map)(uint64_t)>
-inline void Both(TState& s) {
-    s.w[0] = Map(s.w[0]);
-    s.w[1] = Map(s.w[1]);
-}
-
-void EncryptBlock(const AESExtendedKey& key, const uint8_t* in, uint8_t* out) {
-    TState s = Load(in);
-    AddRoundKey(s, key.Encrypt[0]);
-    for (uint32_t round = 1; round <= key.Rounds; ++round) {
-        Both<SubBytes>(s);
-        ShiftRows<1>(s);
-        if (round != key.Rounds) Both<MixColumns>(s);
-        AddRoundKey(s, key.Encrypt[round]);
+// The cipher, or the equivalent inverse cipher that the decryption round keys are made for, on all
+// four lanes.
+template <bool Encrypting>
+void Cipher(const TRoundKeys& keys, TState& s) {
+    AddRoundKey(s, keys.k[0]);
+    for (uint32_t round = 1; round <= keys.rounds; ++round) {
+        if constexpr (Encrypting) {
+            detail::AESSubPlanes(s.q);
+            for (uint64_t& q : s.q) q = ShiftRows(q);
+            if (round != keys.rounds) MixColumns(s);
+        } else {
+            detail::AESInvSubPlanes(s.q);
+            for (uint64_t& q : s.q) q = InvShiftRows(q);
+            if (round != keys.rounds) InvMixColumns(s);
+        }
+        AddRoundKey(s, keys.k[round]);
     }
-    Store(out, s);
 }
 
-// The equivalent inverse cipher, the order the decryption round keys are made for.
-void DecryptBlock(const AESExtendedKey& key, const uint8_t* in, uint8_t* out) {
-    TState s = Load(in);
-    AddRoundKey(s, key.Decrypt[0]);
-    for (uint32_t round = 1; round <= key.Rounds; ++round) {
-        Both<InvSubBytes>(s);
-        ShiftRows<-1>(s);
-        if (round != key.Rounds) Both<InvMixColumns>(s);
-        AddRoundKey(s, key.Decrypt[round]);
+// ---- The path ---------------------------------------------------------------------------------
+
+template <bool Encrypting>
+void Blocks(const AESExtendedKey& key, const uint8_t* in, uint8_t* out, size_t count) {
+    const TRoundKeys keys(key, Encrypting);
+    for (size_t n; count != 0; count -= n, in += AESBlockByteLen * n, out += AESBlockByteLen * n) {
+        n = std::min(count, kLanes);
+        TState s = Load(in, n);
+        Cipher<Encrypting>(keys, s);
+        Store(out, s, n);
     }
-    Store(out, s);
 }
 
-void Encrypt(const AESExtendedKey& key, const uint8_t* in, uint8_t* out, size_t count) {
-    for (; count != 0; --count, in += AESBlockByteLen, out += AESBlockByteLen) EncryptBlock(key, in, out);
-}
-
-void Decrypt(const AESExtendedKey& key, const uint8_t* in, uint8_t* out, size_t count) {
-    for (; count != 0; --count, in += AESBlockByteLen, out += AESBlockByteLen) DecryptBlock(key, in, out);
-}
-
+// Each block is chained on the one before, so one block takes a whole pass of the circuit. It
+// runs in lane 0, the other lanes carrying whatever falls into them. Four plaintext blocks are
+// loaded at once and each shifted down to lane 0 in turn, and the ciphertext blocks gather in
+// their own lanes again, so the layout is entered and left once per four blocks, not per block.
 void CBCEncrypt(const AESExtendedKey& key, const uint8_t* in, uint8_t* out, size_t count, uint8_t* vector) {
-    for (; count != 0; --count, in += AESBlockByteLen, out += AESBlockByteLen) {
-        for (uint32_t i = 0; i < AESBlockByteLen; ++i) vector[i] ^= in[i];
-        EncryptBlock(key, vector, vector);
-        std::memcpy(out, vector, AESBlockByteLen);
+    if (count == 0) return;
+    const TRoundKeys keys(key, true);
+    TState chain = Load(vector, 1);
+    for (size_t n; count != 0; count -= n, in += AESBlockByteLen * n, out += AESBlockByteLen * n) {
+        n = std::min(count, kLanes);
+        const TState plain = Load(in, n);
+        TState cipher{};
+        for (size_t b = 0; b < n; ++b) {
+            for (int i = 0; i < 8; ++i) chain.q[i] ^= plain.q[i] >> b;
+            Cipher<true>(keys, chain);
+            for (int i = 0; i < 8; ++i) cipher.q[i] |= (chain.q[i] & kLaneZero) << b;
+        }
+        Store(out, cipher, n);
     }
+    std::memcpy(vector, out - AESBlockByteLen, AESBlockByteLen);
 }
 
-// The ciphertext block is kept before its plaintext is written: in place, that overwrites it.
+// The decryptions are independent and run four at a time; the ciphertext blocks each result is
+// added to are kept first, since in place the results overwrite them.
 void CBCDecrypt(const AESExtendedKey& key, const uint8_t* in, uint8_t* out, size_t count, uint8_t* vector) {
-    uint8_t cipher[AESBlockByteLen];
-    for (; count != 0; --count, in += AESBlockByteLen, out += AESBlockByteLen) {
-        std::memcpy(cipher, in, AESBlockByteLen);
-        DecryptBlock(key, in, out);
-        for (uint32_t i = 0; i < AESBlockByteLen; ++i) out[i] ^= vector[i];
-        std::memcpy(vector, cipher, AESBlockByteLen);
+    const TRoundKeys keys(key, false);
+    uint8_t chain[AESBlockByteLen * (kLanes + 1)];  // the ciphertext before the group, then the group's
+    std::memcpy(chain, vector, AESBlockByteLen);
+    for (size_t n; count != 0; count -= n, in += AESBlockByteLen * n, out += AESBlockByteLen * n) {
+        n = std::min(count, kLanes);
+        std::memcpy(chain + AESBlockByteLen, in, AESBlockByteLen * n);
+        TState s = Load(in, n);
+        Cipher<false>(keys, s);
+        Store(out, s, n);
+        for (size_t i = 0; i < AESBlockByteLen * n; ++i) out[i] ^= chain[i];
+        std::memcpy(chain, chain + AESBlockByteLen * n, AESBlockByteLen);
     }
+    std::memcpy(vector, chain, AESBlockByteLen);
+}
+
+// The S-box or its inverse on the four bytes of Word, in lane 0.
+template <void (*Substitute)(uint64_t (&)[8])>
+uint32_t SubstituteWord(uint32_t word) {
+    uint8_t block[AESBlockByteLen] = {};
+    StoreWord<TByteOrder::LittleEndian>(block, word);
+    TState s = Load(block, 1);
+    Substitute(s.q);
+    Store(block, s, 1);
+    return LoadWord<TByteOrder::LittleEndian, uint32_t>(block);
 }
 
 }  // namespace
 
 const detail::TAESPath& detail::AESPortablePath() {
-    static constexpr TAESPath path{Encrypt, Decrypt, CBCEncrypt, CBCDecrypt};
+    static constexpr TAESPath path{Blocks<true>, Blocks<false>, CBCEncrypt, CBCDecrypt};
     return path;
 }
 
-uint32_t detail::AESSubWord(uint32_t Word) { return static_cast<uint32_t>(SubBytes(Word)); }
+uint32_t detail::AESSubWord(uint32_t Word) { return SubstituteWord<AESSubPlanes>(Word); }
+uint32_t detail::AESInvSubWord(uint32_t Word) { return SubstituteWord<AESInvSubPlanes>(Word); }
 
 void detail::AESInvMixColumns(uint8_t* State) {
-    TState s = Load(State);
-    Both<InvMixColumns>(s);
-    Store(State, s);
+    TState s = Load(State, 1);
+    InvMixColumns(s);
+    Store(State, s, 1);
 }
 
 }  // namespace kx

@@ -1,7 +1,8 @@
-// AES: the FIPS 197 and SP 800-38A known answers on each path (the portable one and, where the
-// processor has them, the AES instructions and VAES) through the primitives and through the
-// component in all four modes; every path against the portable one and OpenSSL against the
-// component on random keys, data and lengths; the key lengths and the expanded key's layout.
+// AES: the portable path's S-box circuits on every byte against the definition; the FIPS 197 and
+// SP 800-38A known answers on each path (the portable one and, where the processor has them, the
+// AES instructions and VAES) through the primitives and through the component in all four modes;
+// every path against the portable one and OpenSSL against the component on random keys, data and
+// lengths; the key lengths and the expanded key's layout.
 #include <openssl/evp.h>
 
 #include <algorithm>
@@ -60,6 +61,42 @@ Bytes RandomKey(RandomBytes& random) { return random(static_cast<size_t>(8 * ran
 }  // namespace
 
 // ---- The primitives ---------------------------------------------------------------------------
+
+namespace {
+
+// Multiplication in GF(2^8) modulo x^8 + x^4 + x^3 + x + 1: a times x^i added for each bit i of b.
+uint8_t FieldProduct(uint8_t a, uint8_t b) {
+    uint8_t product = 0;
+    for (; b != 0; b >>= 1, a = static_cast<uint8_t>((a << 1) ^ ((a >> 7) * 0x1B)))
+        if (b & 1) product ^= a;
+    return product;
+}
+
+// The S-box from its definition: the inverse found by search (0 for 0), then the affine map.
+uint8_t DefinedSBox(uint8_t a) {
+    uint8_t inverse = 0;
+    for (int candidate = 1; candidate < 256 && a != 0; ++candidate)
+        if (FieldProduct(a, static_cast<uint8_t>(candidate)) == 1) inverse = static_cast<uint8_t>(candidate);
+    const auto rotl = [](uint8_t b, int n) { return static_cast<uint8_t>(b << n | b >> (8 - n)); };
+    return inverse ^ rotl(inverse, 1) ^ rotl(inverse, 2) ^ rotl(inverse, 3) ^ rotl(inverse, 4) ^ 0x63;
+}
+
+}  // namespace
+
+// The portable path's circuits on every byte, in each of a word's four places (each place a
+// different row of the layout), against the definition; the inverse must undo it.
+TEST(AES, SBoxCircuitsMatchTheDefinitionOnEveryByte) {
+    for (uint32_t a = 0; a < 256; ++a) {
+        uint32_t word = 0, expected = 0;
+        for (uint32_t place = 0; place < 4; ++place) {
+            const auto byte = static_cast<uint8_t>(a + 67 * place);
+            word |= uint32_t{byte} << 8 * place;
+            expected |= uint32_t{DefinedSBox(byte)} << 8 * place;
+        }
+        ASSERT_EQ(detail::AESSubWord(word), expected) << std::hex << word;
+        ASSERT_EQ(detail::AESInvSubWord(expected), word) << std::hex << expected;
+    }
+}
 
 TEST(AES, ReproducesTheFIPS197ExamplesOnEveryPath) {
     const auto vectors = ReadVectors("ciphers/aes_vectors.txt", "FIPS197");

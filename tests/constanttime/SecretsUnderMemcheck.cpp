@@ -7,6 +7,9 @@
 // blinding factor itself when it draws one. Results are marked defined before they are compared.
 // Digit counts stay defined: the length of a key's numbers is public.
 //
+// Then AES's portable path, selected even where the processor's instructions would run: its key
+// schedule and its block calls on a marked key and marked data.
+//
 // Usage: SecretsUnderMemcheck KEY.pem...   each an RSA private key with its primes
 //        SecretsUnderMemcheck --planted     a branch on a marked byte, which memcheck must report
 #include <valgrind/memcheck.h>
@@ -15,6 +18,7 @@
 #include <cstring>
 #include <string>
 
+#include "AESPaths.h"
 #include "DigestComponents.h"
 #include "KXUtils.h"
 #include "RSACryptography.h"
@@ -102,6 +106,32 @@ void Exercise(const char* keyFile) {
     }
 }
 
+// Each key length through the schedule, then ECB and CBC both ways over five blocks (a group of
+// four and a block alone), from marked bytes back to them; only the final comparison is unmarked.
+void ExerciseAES() {
+    kx::detail::SelectAESPath(kx::detail::AESPortablePath());
+    uint8_t key[32], plain[80], vector[16];
+    for (size_t i = 0; i < sizeof plain; ++i) plain[i] = static_cast<uint8_t>(i * 29 + 3);
+    std::memcpy(key, plain + 40, sizeof key);
+    VALGRIND_MAKE_MEM_UNDEFINED(key, sizeof key);
+    for (const int32_t length : {16, 24, 32}) {
+        const std::string what = "AES with a " + std::to_string(length) + "-byte key";
+        kx::AESExtendedKey extKey;
+        kx::AESKeySetup(key, length, &extKey);
+        uint8_t data[sizeof plain];
+        std::memcpy(data, plain, sizeof data);
+        VALGRIND_MAKE_MEM_UNDEFINED(data, sizeof data);
+        kx::AESECBEncrypt(&extKey, data, 5);
+        kx::AESECBDecrypt(&extKey, data, 5);
+        std::memset(vector, 0x36, sizeof vector);
+        kx::AESCBCEncrypt(&extKey, data, data, 5, vector);
+        std::memset(vector, 0x36, sizeof vector);
+        kx::AESCBCDecrypt(&extKey, data, data, 5, vector);
+        VALGRIND_MAKE_MEM_DEFINED(data, sizeof data);
+        Expect(std::memcmp(data, plain, sizeof data) == 0, what + ": round trip");
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -113,5 +143,6 @@ int main(int argc, char** argv) {
     }
     if (RUNNING_ON_VALGRIND == 0) std::fputs("not under valgrind: the operations run, nothing is checked\n", stderr);
     for (int i = 1; i < argc; ++i) Exercise(argv[i]);
+    ExerciseAES();
     return failures == 0 ? 0 : 1;
 }

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The constant-time check: RSA keys of 1024 and 2048 bits made by OpenSSL, then every private-key
-# operation of the kit on them under valgrind's memcheck, where any report fails. Then the planted
-# branch, which memcheck must report: a check that could not fail would prove nothing.
+# operation of the kit on them, and AES's portable path, under valgrind's memcheck, where any report
+# fails. Then the planted branch, which memcheck must report: a check that could not fail would
+# prove nothing.
 # Usage: check_constant_time.sh PROGRAM
 set -euo pipefail
 program=$1
