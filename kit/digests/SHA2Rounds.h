@@ -50,18 +50,18 @@ inline Word Small(Word x, const int (&r)[3]) {
     return std::rotr(x, r[0]) ^ std::rotr(x, r[1]) ^ (x >> r[2]);
 }
 
-// The eight working words, and b ^ c and b & c of the coming round. The majority of a, b and c is
-// (b & c) + (a & (b ^ c)), two terms without a common bit, so only one operation of it waits on
-// "a"; each round leaves its own a ^ b and a & b, the next round's b ^ c and b & c.
+// The eight working words, and b ^ c of the coming round. The majority of a, b and c is
+// ((a ^ b) & (b ^ c)) ^ b, so each round leaves its own a ^ b as the next round's b ^ c: one word
+// carried from round to round, so that the working words, the schedule's pointer and the rounds'
+// temporaries all stay in registers.
 template <class Word>
 struct TWorkingWords {
     Word v[8];
-    Word bc, bAndC;
+    Word bc;
 
     explicit TWorkingWords(const std::array<Word, 8>& state) {
         for (int i = 0; i < 8; ++i) v[i] = state[i];
         bc = state[1] ^ state[2];
-        bAndC = state[1] & state[2];
     }
     void AddTo(std::array<Word, 8>& state) const {
         for (int i = 0; i < 8; ++i) state[i] += v[i];
@@ -79,11 +79,10 @@ template <class W, int t, class Word = typename W::Word>
     Word (&v)[8] = working.v;
     Word &a = v[(8 - t % 8) % 8], &b = v[(9 - t % 8) % 8], &d = v[(11 - t % 8) % 8];  // "c" is in working
     Word &e = v[(12 - t % 8) % 8], &f = v[(13 - t % 8) % 8], &g = v[(14 - t % 8) % 8], &h = v[(15 - t % 8) % 8];
-    const Word hw = h + scheduled, oldD = d;
+    const Word hw = h + scheduled, oldD = d, ab = a ^ b;
     d = (oldD + hw + (f & e) + (g & ~e)) + Big(e, W::kBig1);
-    h = (d - oldD) + working.bAndC + (a & working.bc) + Big(a, W::kBig0);
-    working.bAndC = a & b;
-    working.bc = a ^ b;
+    h = (d - oldD) + ((ab & working.bc) ^ b) + Big(a, W::kBig0);
+    working.bc = ab;
 }
 
 }  // namespace kx::detail
