@@ -81,8 +81,10 @@ inline void add_square_column(TAccumulator& acc, const uint64_t* a, int32_t i, i
 
 // r := r - n, kept only when r's carry out of its top limb is set or r is at least n; the check is
 // always worked out and applied by a mask, since whether it is needed tells about the operands (the
-// "extra reduction").
-void subtract_if_above(uint64_t* r, uint64_t carry, const uint64_t* n, int32_t m) {
+// "extra reduction"). N is m when compiled for that length, 0 otherwise.
+template <int32_t N>
+void subtract_if_above(uint64_t* r, uint64_t carry, const uint64_t* n, int32_t limbs) {
+    const int32_t m = N != 0 ? N : limbs;
     uint64_t less[MontgomeryMaxLimbs];
     const uint64_t borrow = secret::sub(less, r, n, m);
     ct::copy_if(ct::mask_nonzero(carry) | ct::mask_zero(borrow), r, less, m);
@@ -133,7 +135,8 @@ void square_rows(uint64_t* t, const uint64_t* a) {
 // of N that clears each low limb of t in turn, which leaves t divisible by R and its quotient below
 // 2N.
 template <bool Squaring, int32_t N>
-void row_product(const uint64_t* a, const uint64_t* b, const uint64_t* n, uint64_t inverse, int32_t m, uint64_t* r) {
+void row_product(const uint64_t* a, const uint64_t* b, const uint64_t* n, uint64_t inverse, int32_t limbs, uint64_t* r) {
+    const int32_t m = N != 0 ? N : limbs;
     uint64_t t[2 * MontgomeryMaxLimbs];
     if constexpr (Squaring && N == 0) {
         square_rows(t, a, m);
@@ -150,7 +153,7 @@ void row_product(const uint64_t* a, const uint64_t* b, const uint64_t* n, uint64
         carry = static_cast<uint64_t>(s >> 64);
     }
     std::copy(t + m, t + 2 * m, r);
-    subtract_if_above(r, carry, n, m);
+    subtract_if_above<N>(r, carry, n, m);
 }
 #endif
 
@@ -238,7 +241,7 @@ void TMontgomeryProducts::product(const uint64_t* a, const uint64_t* b, uint64_t
     }
     r[m - 1] = acc.shift();
     // The quotient lies below 2N: one subtraction brings it under N.
-    subtract_if_above(r, acc.shift(), n, m);
+    subtract_if_above<FixedLimbs>(r, acc.shift(), n, m);
 }
 
 template <bool Squaring>
