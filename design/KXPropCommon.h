@@ -1,5 +1,6 @@
-// What the design-time editors and dialogs share: their message texts, the object-identifier
-// check they apply to typed text, and the modal dialog frame (centred, checked when closed with OK).
+// What the design-time editors and dialogs share: their message texts (sInvalidObjectID is the
+// kit's, shared with every other place that takes typed identifiers), the object-identifier check
+// they apply to typed text, and the modal dialog frame (centred, checked when closed with OK).
 #pragma once
 
 #include <QDialog>
@@ -9,6 +10,7 @@
 #include "Classes.h"
 #include "DesignIntf.h"
 #include "DesignRegistry.h"
+#include "KXUtils.h"
 
 class QAbstractButton;
 class QTableWidget;
@@ -18,7 +20,6 @@ namespace kx {
 
 using vcl::String;
 
-inline constexpr char sInvalidObjectID[] = "Invalid Object ID: '%s'";
 inline constexpr char sHexStrInvalid[] = "Invalid hex string";
 inline constexpr char sRSAKeyModulusInvalid[] = "Invalid hex value of the modulus";
 inline constexpr char sRSAKeyExponentInvalid[] = "Invalid hex value of the exponent";
