@@ -61,9 +61,10 @@ protected:
     virtual bool CheckValues() { return true; }
     // Switches Pages to Page, shows the error box and focuses Control; gives false for CheckValues.
     static bool Refuse(QTabWidget* Pages, QWidget* Page, QWidget* Control, const String& Message);
-    // The first grid row whose trimmed first column is neither empty nor an object identifier:
-    // switches to Page, says so, selects that cell and gives false. True when every row passes.
-    static bool CheckOIDColumn(QTabWidget* Pages, QWidget* Page, QTableWidget* Grid);
+    // The first grid row whose trimmed first column is neither empty nor the type of a line the
+    // certificate writes (IsWritableLineType; NameLines for the name dialog): switches to Page, says
+    // so, selects that cell and gives false. True when every row passes.
+    static bool CheckOIDColumn(QTabWidget* Pages, QWidget* Page, QTableWidget* Grid, bool NameLines);
 };
 
 // A string property typed without limit whose "..." opens a dialog.
