@@ -154,6 +154,8 @@ void WriteValue(TDerNode* Value, const String& Type, const String& Text, int32_t
 
 String LineType(const String& Line) { return Line.substr(0, Line.find('=')); }
 
+bool HasJoinMark(const String& Type) { return !Type.empty() && Type[0] == NameLineJoinMark; }
+
 // Whether line Index keeps the type octets of the attribute read at its place.
 bool KeepsReadType(TStrings* Lines, const TReadName& Read, int32_t Index) {
     const TReadField& read = Read.List.Item(Index);
@@ -190,7 +192,7 @@ void AddRDN(TDerNode* Name, std::vector<String>& Attributes, bool Sort) {
 }  // namespace
 
 String NameLineOID(const String& Type) {
-    return !Type.empty() && Type[0] == NameLineJoinMark ? Type.substr(1) : Type;
+    return HasJoinMark(Type) ? Type.substr(1) : Type;
 }
 
 bool IsWritableLineType(const String& Type, bool NameLine) {
@@ -218,8 +220,7 @@ void ReadName(const TDerNode* Name, TStrings* Lines, TReadName& Read) {
 
 bool JoinsPreviousRDN(TStrings* Lines, const TReadName& Read, int32_t Index) {
     if (Index <= 0 || Index >= Lines->GetCount()) return false;
-    const String type = Lines->GetName(Index);
-    if (!type.empty() && type[0] == NameLineJoinMark) return true;
+    if (HasJoinMark(Lines->GetName(Index))) return true;
     const auto index = static_cast<size_t>(Index);
     return KeepsReadType(Lines, Read, Index) && KeepsReadType(Lines, Read, Index - 1) &&
            Read.RDNs[index] == Read.RDNs[index - 1];
