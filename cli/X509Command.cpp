@@ -11,6 +11,7 @@
 #include "FileIO.h"
 #include "KXUtils.h"
 #include "KXX509.h"
+#include "NameText.h"
 #include "ObjectIDs.h"
 #include "RsaKeys.h"
 
@@ -22,7 +23,7 @@ using kx::TKX_X509Certificate;
 
 struct TX509Options {
     std::string Input;
-    bool New = false, Verify = false, AllowWeak = false, NoOut = false, Text = false;
+    bool New = false, Verify = false, AllowWeak = false, NoOut = false, Text = false, OIDs = false;
     std::string Key;
     std::vector<std::string> Subject, Issuer;
     std::string Serial = "01";
@@ -38,13 +39,20 @@ void PrintLines(const char* Title, vcl::TStrings* Lines) {
     for (int32_t i = 0; i < Lines->GetCount(); ++i) std::cout << "    " << Lines->Get(i) << '\n';
 }
 
-void PrintCertificate(TKX_X509Certificate& Cert) {
+// A name in one line as OpenSSL shows it, or with OIDs as the certificate's own lines.
+void PrintName(const char* Title, const TKX_X509Certificate& Cert, vcl::TStrings* Names, bool OIDs) {
+    if (OIDs) return PrintLines(Title, Names);
+    const std::string text = OneLineName(Cert, Names);
+    std::cout << Title << ':' << (text.empty() ? "" : " ") << text << '\n';
+}
+
+void PrintCertificate(TKX_X509Certificate& Cert, bool OIDs) {
     std::cout << "Version: " << Cert.GetVersion() << "\nSerial number: " << Cert.GetSerialNumber()
               << "\nSignature: " << Cert.GetSignature() << '\n';
-    PrintLines("Issuer", Cert.GetIssuer());
+    PrintName("Issuer", Cert, Cert.GetIssuer(), OIDs);
     std::cout << "Not valid before: " << Cert.GetNotValidBefore() << "\nNot valid after: " << Cert.GetNotValidAfter()
               << '\n';
-    PrintLines("Subject", Cert.GetSubject());
+    PrintName("Subject", Cert, Cert.GetSubject(), OIDs);
     std::cout << "Public key algorithm: " << Cert.GetPublicKeyAlgorithm() << '\n';
     if (Cert.GetPublicKeyAlgorithm() == kx::OIDRSAEncryption) {
         std::string modulus, exponent;
@@ -68,11 +76,9 @@ std::string UTCTimeText(int Days) {
     return text;
 }
 
-void SetNames(vcl::TStrings* Names, const std::vector<std::string>& Lines) {
-    for (const std::string& line : Lines) {
-        if (line.find('=') == std::string::npos) throw CliError("", "name line '" + line + "' is not OID=value");
-        Names->Add(line);
-    }
+void SetNames(vcl::TStrings* Names, const std::string& Option, const std::vector<std::string>& Arguments) {
+    for (const std::string& argument : Arguments)
+        for (const std::string& line : ParseNameArgument(Option, argument)) Names->Add(line);
 }
 
 void MakeCertificate(TKX_X509Certificate& Cert, const TX509Options& Options) {
@@ -81,8 +87,11 @@ void MakeCertificate(TKX_X509Certificate& Cert, const TX509Options& Options) {
     std::unique_ptr<kx::TKX_Digest> digest = MakeDigest(Options.Algorithm);
     LinkSigningDigest(*signer, digest.get());
     Cert.SetSerialNumber(Options.Serial);
-    SetNames(Cert.GetSubject(), Options.Subject);
-    SetNames(Cert.GetIssuer(), Options.Issuer.empty() ? Options.Subject : Options.Issuer);
+    SetNames(Cert.GetSubject(), "--subject", Options.Subject);
+    if (Options.Issuer.empty())
+        Cert.GetIssuer()->Assign(Cert.GetSubject());
+    else
+        SetNames(Cert.GetIssuer(), "--issuer", Options.Issuer);
     Cert.SetNotValidBefore(Options.NotBefore.empty() ? UTCTimeText(0) : Options.NotBefore);
     Cert.SetNotValidAfter(UTCTimeText(Options.Days));
     Cert.SetSigningHelper(signer.get());
@@ -143,7 +152,7 @@ int RunX509(const TX509Options& Options) {
     }
     // Reading shows the fields unless asked otherwise; making writes the certificate.
     if (Options.Text || (!Options.New && !Options.Verify && !Options.NoOut && Options.Output.empty()))
-        PrintCertificate(cert);
+        PrintCertificate(cert, Options.OIDs);
     if (Options.Verify) VerifyCertificate(cert, Options);
     if (!Options.NoOut && (Options.New || !Options.Output.empty())) WriteCertificate(cert, Options);
     return 0;
@@ -159,8 +168,10 @@ void AddX509Command(CLI::App& App, int& Status) {
     sub->add_flag("--verify", options->Verify, "Verify the signature with --key (public), else the certificate's own");
     sub->add_flag("--allow-weak", options->AllowWeak, "With --verify, accept a signature over md2, md4 or md5");
     sub->add_option("-k,--key", options->Key, "RSA key: the signer's key pair, or the issuer's key to verify with");
-    sub->add_option("--subject", options->Subject, "Subject name line OID=value (repeat for each)");
-    sub->add_option("--issuer", options->Issuer, "Issuer name line OID=value (default: the subject)");
+    sub->add_option("--subject,--subj", options->Subject,
+                    "Subject attribute TYPE=value (repeat for each; TYPE is CN, O, ... or a dotted OID), "
+                    "or all of them as /TYPE=value/TYPE=value+TYPE=value");
+    sub->add_option("--issuer", options->Issuer, "Issuer, as --subject (default: the subject)");
     sub->add_option("--serial", options->Serial, "Serial number as hex")->capture_default_str();
     sub->add_option("--not-before", options->NotBefore, "Start of validity, YYMMDDHHMMSSZ (default: now)");
     sub->add_option("--days", options->Days, "Days of validity")->capture_default_str();
@@ -168,6 +179,7 @@ void AddX509Command(CLI::App& App, int& Status) {
         ->check(CLI::IsMember(DigestNames()))
         ->capture_default_str();
     sub->add_flag("-t,--text", options->Text, "Print the fields");
+    sub->add_flag("--oids", options->OIDs, "Print names as the certificate's OID=value lines");
     sub->add_flag("-n,--noout", options->NoOut, "Write no certificate");
     sub->add_option("-f,--outform", options->Form, "Output format")
         ->check(CLI::IsMember({"pem", "der"}))

@@ -25,8 +25,10 @@ const TFileDialogSettings kCertSaveSettings{"DER files (*.der)|*.der|PEM files (
 const TFileDialogSettings kKeyFileSettings{"RSA keys (*.keyrsa)|*.keyrsa", "keyrsa"};
 
 // The attributes of the seven name fields: CN, C, L, ST, O, OU and e-mail.
-const char* const kNameAttributes[] = {"2.5.4.3", "2.5.4.6", "2.5.4.7", "2.5.4.8",
-                                       "2.5.4.10", "2.5.4.11", kx::OIDEMailAddress};
+const char* const kNameAttributes[] = {kx::OIDCommonName,          kx::OIDCountryName,
+                                       kx::OIDLocalityName,        kx::OIDStateOrProvinceName,
+                                       kx::OIDOrganizationName,    kx::OIDOrganizationalUnitName,
+                                       kx::OIDEMailAddress};
 
 // The signature items' algorithms in the order of the radio buttons; "Other" has none.
 const char* const kSignatureAlgorithms[] = {kx::OIDMD2WithRSA,    kx::OIDMD4WithRSA,    kx::OIDMD5WithRSA,
@@ -329,6 +331,11 @@ void TCertPage::StringGrid1SetEditText(int, int Row) {
     const QTableWidget* grid = ui->StringGrid1;
     const String name = CellText(grid, Row, 0);
     if (name.empty()) return;
+    // Refused as the extensions dialog refuses it: the certificate could not be written with it.
+    if (!kx::IsWritableLineType(name, false)) {
+        FForm.ShowError(vcl::Format(kx::sInvalidObjectID, {name}));
+        return;
+    }
     const String flag = vcl::SameText(CellText(grid, Row, kCriticalColumn), "Yes") ? "FF" : "00";
     FCert->GetExtensions()->SetValue(name, CellText(grid, Row, 1) + flag);
 }

@@ -5,7 +5,9 @@
 // writes the shown value back, so that a time that is not a valid time string becomes
 // 000000000000Z as soon as the page is filled. A certificate whose key is not RSA shows its own
 // key algorithm with empty key memos and says so in the status bar. While the RSA page generates
-// keys on its worker thread the page's actions are disabled: RSAforCert shares its generators.
+// keys on its worker thread the page's actions are disabled: RSAforCert shares its generators. An
+// extension row whose identifier the certificate could not write sets no line and says so in the
+// error box, as the extensions dialog does.
 #pragma once
 
 #include <array>

@@ -9,6 +9,7 @@
 #include "Dialogs.h"
 #include "KXQtText.h"
 #include "KXUtils.h"
+#include "KXX509.h"
 
 namespace kx {
 
@@ -63,10 +64,10 @@ bool TKX_EditDialog::Refuse(QTabWidget* Pages, QWidget* Page, QWidget* Control, 
     return false;
 }
 
-bool TKX_EditDialog::CheckOIDColumn(QTabWidget* Pages, QWidget* Page, QTableWidget* Grid) {
+bool TKX_EditDialog::CheckOIDColumn(QTabWidget* Pages, QWidget* Page, QTableWidget* Grid, bool NameLines) {
     for (int row = 0; row < Grid->rowCount(); ++row) {
         const String text = vcl::Trim(CellText(Grid, row, 0));
-        if (IsValidOIDText(text)) continue;
+        if (text.empty() || IsWritableLineType(text, NameLines)) continue;
         Grid->setCurrentCell(row, 0);
         return Refuse(Pages, Page, Grid, vcl::Format(sInvalidObjectID, {text}));
     }

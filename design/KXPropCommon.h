@@ -1,5 +1,6 @@
-// What the design-time editors and dialogs share: their message texts, the object-identifier
-// check they apply to typed text, and the modal dialog frame (centred, checked when closed with OK).
+// What the design-time editors and dialogs share: their message texts (sInvalidObjectID is the
+// kit's, shared with every other place that takes typed identifiers), the object-identifier check
+// they apply to typed text, and the modal dialog frame (centred, checked when closed with OK).
 #pragma once
 
 #include <QDialog>
@@ -9,6 +10,7 @@
 #include "Classes.h"
 #include "DesignIntf.h"
 #include "DesignRegistry.h"
+#include "KXUtils.h"
 
 class QAbstractButton;
 class QTableWidget;
@@ -18,7 +20,6 @@ namespace kx {
 
 using vcl::String;
 
-inline constexpr char sInvalidObjectID[] = "Invalid Object ID: '%s'";
 inline constexpr char sHexStrInvalid[] = "Invalid hex string";
 inline constexpr char sRSAKeyModulusInvalid[] = "Invalid hex value of the modulus";
 inline constexpr char sRSAKeyExponentInvalid[] = "Invalid hex value of the exponent";
@@ -60,9 +61,10 @@ protected:
     virtual bool CheckValues() { return true; }
     // Switches Pages to Page, shows the error box and focuses Control; gives false for CheckValues.
     static bool Refuse(QTabWidget* Pages, QWidget* Page, QWidget* Control, const String& Message);
-    // The first grid row whose trimmed first column is neither empty nor an object identifier:
-    // switches to Page, says so, selects that cell and gives false. True when every row passes.
-    static bool CheckOIDColumn(QTabWidget* Pages, QWidget* Page, QTableWidget* Grid);
+    // The first grid row whose trimmed first column is neither empty nor the type of a line the
+    // certificate writes (IsWritableLineType; NameLines for the name dialog): switches to Page, says
+    // so, selects that cell and gives false. True when every row passes.
+    static bool CheckOIDColumn(QTabWidget* Pages, QWidget* Page, QTableWidget* Grid, bool NameLines);
 };
 
 // A string property typed without limit whose "..." opens a dialog.

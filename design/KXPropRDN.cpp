@@ -9,8 +9,9 @@ namespace kx {
 namespace {
 
 // The attributes of the seven fields, in field order: CN, C, L, ST, O, OU, e-mail.
-constexpr const char* BasicAttributes[] = {"2.5.4.3",  "2.5.4.6",  "2.5.4.7",      "2.5.4.8",
-                                           "2.5.4.10", "2.5.4.11", OIDEMailAddress};
+constexpr const char* BasicAttributes[] = {OIDCommonName,       OIDCountryName,         OIDLocalityName,
+                                           OIDStateOrProvinceName, OIDOrganizationName, OIDOrganizationalUnitName,
+                                           OIDEMailAddress};
 
 }  // namespace
 
@@ -51,7 +52,9 @@ void TKX_RDNDialog::ExtractFieldList(vcl::TStrings* List) const {
     }
 }
 
-bool TKX_RDNDialog::CheckValues() { return CheckOIDColumn(ui->PageControl, ui->TabAdditional, ui->GridFields); }
+bool TKX_RDNDialog::CheckValues() {
+    return CheckOIDColumn(ui->PageControl, ui->TabAdditional, ui->GridFields, true);
+}
 
 void TKX_RDNListProperty::Edit() {
     TKX_RDNDialog dialog;

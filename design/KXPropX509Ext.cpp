@@ -76,7 +76,9 @@ void TKX_X509ExtDialog::EditValueClick() {
     if (dialog.Execute()) SetCellText(ui->GridExt, row, kValueColumn, dialog.GetValue());
 }
 
-bool TKX_X509ExtDialog::CheckValues() { return CheckOIDColumn(ui->PageControl, ui->TabExtensions, ui->GridExt); }
+bool TKX_X509ExtDialog::CheckValues() {
+    return CheckOIDColumn(ui->PageControl, ui->TabExtensions, ui->GridExt, false);
+}
 
 void TKX_X509ExtProperty::Edit() {
     TKX_X509ExtDialog dialog(Designer());

@@ -30,11 +30,15 @@ const fs::path& Folder() {
     return folder;
 }
 
-// Words that would reach outside the folder, wait for a terminal, or take seconds (key generation)
+// Words that would reach outside the folder (names aside), wait for a terminal, or take seconds (key generation)
 // are not tried; nor are digest lists naming files, which could name endless devices.
 bool Tried(const std::vector<std::string>& Words, const std::string& Content) {
-    for (const std::string& word : Words)
-        if (word.find('/') != std::string::npos || word == "genrsa") return false;
+    for (size_t i = 0; i < Words.size(); ++i) {
+        // A certificate name in OpenSSL's one-string form starts with "/" and names no file.
+        const std::string previous = i > 0 ? Words[i - 1] : "";
+        const bool name = previous == "--subject" || previous == "--subj" || previous == "--issuer";
+        if ((!name && Words[i].find('/') != std::string::npos) || Words[i] == "genrsa") return false;
+    }
     const bool lists = std::find(Words.begin(), Words.end(), "dgst") != Words.end();
     return !(lists && Content.find('/') != std::string::npos);
 }

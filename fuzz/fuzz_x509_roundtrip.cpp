@@ -1,5 +1,6 @@
 // Certificate round trip: a certificate loaded from any DER writes DER that loads again and writes the
-// same octets a second time.
+// same octets a second time; and OpenSSL, which reads the input, reads what the kit wrote with the
+// same issuer and subject.
 //
 // Run with KX_FUZZ_CERT_EXACT_OCTETS=1 in the environment (off by default), the first write must also
 // give back the input itself, octet for octet: the promise of a certificate that keeps every octet it
@@ -7,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "FuzzOpenSSL.h"
 #include "FuzzSupport.h"
 #include "KXUtils.h"
 #include "KXX509.h"
@@ -17,22 +19,6 @@ using kxfuzz::Require;
 namespace {
 
 bool ExactOctets = false;  // from the environment, once: the first write must equal the input
-
-// Whether every identifier the certificate holds can be written: an OID of a single sub-identifier
-// reads as two arcs ("2.5"), and OIDStrToHexStr wants three, so such a certificate loads but writes
-// the identifier empty; an arc above 2147483647 is refused by the writer with a conversion error.
-bool IdentifiersWritable(const TKX_X509Certificate& Cert) try {
-    for (const String& oid : {Cert.GetSignature(), Cert.GetSignatureAlgorithm(), Cert.GetPublicKeyAlgorithm()})
-        if (!IsOIDStr(oid)) return false;
-    for (TStrings* lines : {Cert.GetIssuer(), Cert.GetSubject(), Cert.GetExtensions()})
-        for (int32_t i = 0; i < lines->GetCount(); ++i) {
-            const String& line = lines->Get(i);
-            if (!IsOIDStr(line.substr(0, line.find('=')))) return false;
-        }
-    return true;
-} catch (const vcl::EConvertError&) {
-    return false;  // an arc above 2147483647: the writer raises the same error
-}
 
 }  // namespace
 
@@ -51,12 +37,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
     } catch (const vcl::Exception&) {
         return 0;
     }
-    if (!IdentifiersWritable(cert)) return 0;
     String code;
     try {
         code = cert.GetDERCode();
     } catch (const vcl::Exception&) {
-        return 0;  // a loaded property that the writer refuses, such as an extension value that is not hex
+        return 0;  // a loaded property the writer refuses, such as an extension value that is not hex
     }
     if (ExactOctets) Require(code == input, "a certificate loaded writes the octets it was read from");
 
@@ -68,5 +53,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
         Require(false, "a certificate written loads again");
     }
     Require(again.GetDERCode() == code, "a certificate loaded again writes the same DER");
+
+    const kxfuzz::X509Ptr before = kxfuzz::ReadX509(HexStrToStr(input));
+    if (!before) return 0;
+    const kxfuzz::X509Ptr after = kxfuzz::ReadX509(HexStrToStr(code));
+    Require(after != nullptr, "OpenSSL reads what the kit wrote from a certificate it reads");
+    Require(kxfuzz::NameDER(X509_get_issuer_name(after.get())) == kxfuzz::NameDER(X509_get_issuer_name(before.get())),
+            "OpenSSL reads the issuer the kit read");
+    Require(kxfuzz::NameDER(X509_get_subject_name(after.get())) ==
+                kxfuzz::NameDER(X509_get_subject_name(before.get())),
+            "OpenSSL reads the subject the kit read");
     return 0;
 }

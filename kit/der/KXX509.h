@@ -25,6 +25,20 @@ inline constexpr char sX509NoSigningHelper[] = "Signing helper is a must to sign
 inline constexpr char sX509HelperObjectIDNull[] = "Signing helper must have the valid object ID";
 inline constexpr char sX509HelperSignAlgorithmNull[] = "Signing helper must have the valid signing algorithm";
 inline constexpr char sX509UnknownPubKeyAlgorithm[] = "Unknown or unsupported public key algorithm: '%s'";
+// The list ("Issuer", "Subject", "Extensions") and the line.
+inline constexpr char sX509InvalidLineOID[] = "Invalid Object ID in the %s line '%s'";
+
+// A name line whose identifier starts with this mark joins the relative distinguished name of the
+// line before it, so that a new name can hold a multi-valued one (CN=a+UID=7). Reading never gives
+// the mark: the lines of a multi-valued name read keep their grouping while their types stay.
+inline constexpr char NameLineJoinMark = '+';
+// The identifier of a name line's type: the type without its join mark.
+String NameLineOID(const String& Type);
+// Whether Type, the text before "=" of a name line (NameLine) or an extension line, holds an
+// identifier the certificate writes: IsCanonicalOIDStr of it, after a name line's join mark. The
+// one check of every place that takes such lines from typed text; those places refuse other text
+// with sInvalidObjectID.
+bool IsWritableLineType(const String& Type, bool NameLine);
 
 // The base of components whose state is one DER structure. The structure is never kept: every
 // operation builds or parses a temporary tree and scatters it into, or gathers it from, the
@@ -66,6 +80,10 @@ protected:
 // the critical octet. A loaded certificate remembers, per field, the octets read and the text they
 // gave: a field whose property still holds that text is written from its octets, so an unedited
 // certificate writes back octet for octet (X509Fields.h); only edited fields are encoded anew.
+// A name or extension line encoded anew must hold an identifier that IsCanonicalOIDStr accepts
+// (after a name line's join mark): every operation that builds the to-be-signed part refuses any
+// other with sX509InvalidLineOID before it changes or writes anything, since no other program could
+// read the identifier written for it.
 class TKX_X509Certificate : public TKX_DERComponent {
 public:
     VCL_DECLARE_CLASS(TKX_X509Certificate)
@@ -99,6 +117,11 @@ public:
     String LoadAlgorithmIdentifier(TDerNode* Node) const;
     void MakeTbsCertificate(TDerNode* Node) const;
     void MakeAlgorithmIdentifier(TDerNode* Node, const String& OID) const;
+
+    // Whether line Index of Names, this certificate's Issuer or Subject, is written in the relative
+    // distinguished name of the line before it: by its join mark, or as read while both lines keep
+    // their types. For any other list only the mark counts.
+    bool NameLineJoinsPrevious(TStrings* Names, int32_t Index) const;
 
     // ---- Properties -------------------------------------------------------------------------------
     // 0: no version element; n from 1 on is written as n-1.
@@ -153,6 +176,9 @@ private:
     std::unique_ptr<TX509ReadFields> FRead;
 
     void MakeExtensions(TDerNode* Node) const;
+    // Raises sX509InvalidLineOID for the first line that would be encoded with an identifier the
+    // kit does not write as itself.
+    void CheckLineIdentifiers() const;
     void AddAlgorithmIdentifier(TDerNode* Parent, const TReadField& Read, const String& OID) const;
 };
 

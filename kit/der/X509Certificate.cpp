@@ -1,5 +1,6 @@
 #include <memory>
 
+#include "KXUtils.h"
 #include "KXX509.h"
 #include "ObjectIDs.h"
 #include "RSACryptography.h"
@@ -48,6 +49,14 @@ void MakeExtension(TDerNode* Extension, const String& OID, const String& Value) 
     Extension->AddChild()->SetOIDVal(OID);
     if (critical != 0) Extension->AddChild()->SetBoolVal(critical);
     Extension->AddChild()->SetOctVal(Value.substr(0, split));
+}
+
+// The first extension line encoded anew whose identifier the certificate does not write; -1 when none.
+int32_t FirstInvalidExtensionLine(TStrings* Lines, const TReadList& Read) {
+    if (Read.Whole.Holds(Lines->GetText())) return -1;
+    for (int32_t i = 0; i < Lines->GetCount(); ++i)
+        if (!Read.Item(i).Holds(Lines->Get(i)) && !IsWritableLineType(Lines->GetName(i), false)) return i;
+    return -1;
 }
 
 }  // namespace
@@ -201,7 +210,29 @@ void TKX_X509Certificate::MakeDERTree(TDerNode* Node) const {
     AddField(Node, FRead->SignatureValue, FSignatureValue, [&](TDerNode* value) { value->SetBitVal(FSignatureValue); });
 }
 
+void TKX_X509Certificate::CheckLineIdentifiers() const {
+    const struct {
+        const char* Label;
+        TStrings* Lines;
+        int32_t Invalid;
+    } lists[] = {
+        {"Issuer", FIssuer.get(), FirstInvalidNameLine(FIssuer.get(), FRead->Issuer)},
+        {"Subject", FSubject.get(), FirstInvalidNameLine(FSubject.get(), FRead->Subject)},
+        {"Extensions", FExtensions.get(), FirstInvalidExtensionLine(FExtensions.get(), FRead->Extensions)},
+    };
+    for (const auto& list : lists)
+        if (list.Invalid >= 0) Error(sX509InvalidLineOID, {list.Label, list.Lines->Get(list.Invalid)});
+}
+
+bool TKX_X509Certificate::NameLineJoinsPrevious(TStrings* Names, int32_t Index) const {
+    const TReadName none;
+    const TReadName& read = Names == FIssuer.get() ? FRead->Issuer : Names == FSubject.get() ? FRead->Subject : none;
+    return JoinsPreviousRDN(Names, read, Index);
+}
+
+// Every caller builds the to-be-signed part through here, so the identifier check guards them all.
 void TKX_X509Certificate::MakeTbsCertificate(TDerNode* Node) const {
+    CheckLineIdentifiers();
     if (FVersion != 0) {
         TDerNode* version = Node->AddChild();
         version->SetTagClass(DerClassContextSpecific);
@@ -264,6 +295,7 @@ void TKX_X509Certificate::UpdateSignature() {
     if (FSigningHelper->GetObjectID().empty()) Error(sX509HelperObjectIDNull);
     const String algorithm = FSigningHelper->GetSignatureAlgorithm();
     if (algorithm.empty()) Error(sX509HelperSignAlgorithmNull);
+    CheckLineIdentifiers();  // before the helper's values replace the certificate's
     FPublicKeyAlgorithm = FSigningHelper->GetObjectID();
     FPublicKeyBitValue = FSigningHelper->GetPublicKeyBitValue();
     FSignature = algorithm;

@@ -70,7 +70,17 @@ void ReadName(const TDerNode* Name, TStrings* Lines, TReadName& Read);
 // attribute of its type keeps that attribute's type octets, its grouping with the line before
 // and, while unchanged, its octets; an edited value keeps its string type when that type can hold
 // it. Other values become PrintableString when every character is in its set (IA5String for the
-// e-mail attribute) and UTF8String otherwise. No lines and nothing read give the empty SEQUENCE.
+// e-mail attribute), UTF8String when it is UTF-8 text of Unicode characters and TeletexString,
+// which holds any octets, otherwise. No lines and nothing read give the empty SEQUENCE.
+// A new relative distinguished name of several attributes (lines joined by the mark) has them in
+// the order of their encodings, as DER wants of a SET OF; one holding an attribute read keeps the
+// order read.
 void MakeName(TDerNode* Name, TStrings* Lines, const TReadName& Read);
+// Whether MakeName writes line Index in the relative distinguished name of the line before it.
+bool JoinsPreviousRDN(TStrings* Lines, const TReadName& Read, int32_t Index);
+// The first line MakeName would encode with an identifier of its own text that IsCanonicalOIDStr
+// refuses; -1 when there is none. Lines written from their octets, and lines that keep the type
+// octets read, carry whatever identifier they were read with.
+int32_t FirstInvalidNameLine(TStrings* Lines, const TReadName& Read);
 
 }  // namespace kx

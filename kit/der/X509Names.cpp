@@ -2,6 +2,8 @@
 // values.
 #include <algorithm>
 
+#include "KXX509.h"
+#include "KXUtils.h"
 #include "ObjectIDs.h"
 #include "X509Fields.h"
 
@@ -87,7 +89,14 @@ bool IsASCII(char C) { return static_cast<uint8_t>(C) < 0x80; }
 bool IsNumericChar(char C) { return C == ' ' || (C >= '0' && C <= '9'); }
 bool IsVisibleChar(char C) { return C >= ' ' && C <= '~'; }
 
-// Whether a value of the universal string type Tag can hold Text.
+// The code points of UTF-8 text of Unicode characters only: no surrogate code point, which readers
+// refuse in every Unicode string type.
+bool DecodeUnicode(const String& Text, std::vector<uint32_t>& Points) {
+    return DecodeUTF8(Text, Points) &&
+           std::none_of(Points.begin(), Points.end(), [](uint32_t p) { return p >= 0xD800 && p <= 0xDFFF; });
+}
+
+// Whether a value of the universal string type Tag can hold Text so that other programs read it.
 bool CanHold(int32_t Tag, const String& Text) {
     std::vector<uint32_t> points;
     switch (Tag) {
@@ -102,19 +111,22 @@ bool CanHold(int32_t Tag, const String& Text) {
             return AllOf(Text, IsVisibleChar);
         case DerTagUTF8String:
         case DerTagUniversalString:
-            return DecodeUTF8(Text, points);
+            return DecodeUnicode(Text, points);
         case DerTagBMPString:
-            return DecodeUTF8(Text, points) &&
+            return DecodeUnicode(Text, points) &&
                    std::all_of(points.begin(), points.end(), [](uint32_t p) { return p <= BMPLimit; });
         default:
             return false;
     }
 }
 
+// Text that is not UTF-8 (8-bit text of an older code page) goes into a TeletexString, which holds
+// any octets and which readers take as Latin-1: in a UTF8String no other program could read it.
 int32_t ValueTag(const String& Type, const String& Text, int32_t ReadTag) {
     if (ReadTag != 0 && CanHold(ReadTag, Text)) return ReadTag;
     if (Type == OIDEMailAddress && AllOf(Text, IsASCII)) return DerTagIA5String;
-    return AllOf(Text, IsPrintableChar) ? DerTagPrintableString : DerTagUTF8String;
+    if (AllOf(Text, IsPrintableChar)) return DerTagPrintableString;
+    return CanHold(DerTagUTF8String, Text) ? DerTagUTF8String : DerTagTeletexString;
 }
 
 // The universal string tag of a value element, 0 for any other element.
@@ -142,7 +154,50 @@ void WriteValue(TDerNode* Value, const String& Type, const String& Text, int32_t
 
 String LineType(const String& Line) { return Line.substr(0, Line.find('=')); }
 
+bool HasJoinMark(const String& Type) { return !Type.empty() && Type[0] == NameLineJoinMark; }
+
+// Whether line Index keeps the type octets of the attribute read at its place.
+bool KeepsReadType(TStrings* Lines, const TReadName& Read, int32_t Index) {
+    const TReadField& read = Read.List.Item(Index);
+    return !read.DER.empty() && LineType(read.Text) == Lines->GetName(Index);
+}
+
+// The attribute of line Index: while it keeps the type read, the type's octets stay as read,
+// whatever form of identifier they hold, and so does an unchanged value.
+String AttributeDER(TStrings* Lines, const TReadName& Read, int32_t Index, bool KeepsType) {
+    const TReadField& read = Read.List.Item(Index);
+    if (KeepsType && read.Holds(Lines->Get(Index))) return read.DER;
+    const String type = NameLineOID(Lines->GetName(Index));
+    TDerNode attribute;
+    if (KeepsType) {
+        attribute.SetDERCode(read.DER);
+        attribute.GetChild(1)->Clear();
+    } else {
+        attribute.AddChild()->SetOIDVal(type);
+        attribute.AddChild();
+    }
+    const int32_t readTag = KeepsType ? Read.Tags[static_cast<size_t>(Index)] : 0;
+    WriteValue(attribute.GetChild(1), type, Lines->GetValueFromIndex(Index), readTag);
+    return attribute.GetDERCode();
+}
+
+void AddRDN(TDerNode* Name, std::vector<String>& Attributes, bool Sort) {
+    // Upper-case hex sorts as the octets it spells.
+    if (Sort) std::sort(Attributes.begin(), Attributes.end());
+    TDerNode* rdn = Name->AddChild();
+    rdn->SetTag(DerTagSet);
+    for (const String& attribute : Attributes) rdn->AddChild()->SetDERCode(attribute);
+}
+
 }  // namespace
+
+String NameLineOID(const String& Type) {
+    return HasJoinMark(Type) ? Type.substr(1) : Type;
+}
+
+bool IsWritableLineType(const String& Type, bool NameLine) {
+    return IsCanonicalOIDStr(NameLine ? NameLineOID(Type) : Type);
+}
 
 void ReadName(const TDerNode* Name, TStrings* Lines, TReadName& Read) {
     Lines->Clear();
@@ -163,6 +218,21 @@ void ReadName(const TDerNode* Name, TStrings* Lines, TReadName& Read) {
     Read.List.Whole = RememberField(Name, Lines->GetText());
 }
 
+bool JoinsPreviousRDN(TStrings* Lines, const TReadName& Read, int32_t Index) {
+    if (Index <= 0 || Index >= Lines->GetCount()) return false;
+    if (HasJoinMark(Lines->GetName(Index))) return true;
+    const auto index = static_cast<size_t>(Index);
+    return KeepsReadType(Lines, Read, Index) && KeepsReadType(Lines, Read, Index - 1) &&
+           Read.RDNs[index] == Read.RDNs[index - 1];
+}
+
+int32_t FirstInvalidNameLine(TStrings* Lines, const TReadName& Read) {
+    if (Read.List.Whole.Holds(Lines->GetText())) return -1;
+    for (int32_t i = 0; i < Lines->GetCount(); ++i)
+        if (!KeepsReadType(Lines, Read, i) && !IsWritableLineType(Lines->GetName(i), true)) return i;
+    return -1;
+}
+
 void MakeName(TDerNode* Name, TStrings* Lines, const TReadName& Read) {
     if (Read.List.Whole.Holds(Lines->GetText())) {
         Name->SetDERCode(Read.List.Whole.DER);
@@ -170,31 +240,19 @@ void MakeName(TDerNode* Name, TStrings* Lines, const TReadName& Read) {
     }
     Name->SetTag(DerTagSequence);
     Name->SetConstructedForm(true);
-    TDerNode* rdn = nullptr;
-    bool previousMatched = false;
+    std::vector<String> attributes;  // the encodings of the relative distinguished name being gathered
+    bool anyRead = false;
     for (int32_t i = 0; i < Lines->GetCount(); ++i) {
-        const String line = Lines->Get(i);
-        const String type = Lines->GetName(i);
-        const TReadField& read = Read.List.Item(i);
-        const bool matched = !read.DER.empty() && LineType(read.Text) == type;
-        const auto index = static_cast<size_t>(i);
-        if (!(matched && previousMatched && Read.RDNs[index] == Read.RDNs[index - 1])) {
-            rdn = Name->AddChild();
-            rdn->SetTag(DerTagSet);
+        if (i > 0 && !JoinsPreviousRDN(Lines, Read, i)) {
+            AddRDN(Name, attributes, !anyRead);
+            attributes.clear();
+            anyRead = false;
         }
-        previousMatched = matched;
-        TDerNode* attribute = rdn->AddChild();
-        if (matched) {
-            // The type's octets stay as read, whatever form of identifier they hold.
-            attribute->SetDERCode(read.DER);
-            if (read.Holds(line)) continue;
-            attribute->GetChild(1)->Clear();
-        } else {
-            attribute->AddChild()->SetOIDVal(type);
-            attribute->AddChild();
-        }
-        WriteValue(attribute->GetChild(1), type, Lines->GetValueFromIndex(i), matched ? Read.Tags[index] : 0);
+        const bool keeps = KeepsReadType(Lines, Read, i);
+        attributes.push_back(AttributeDER(Lines, Read, i, keeps));
+        anyRead = anyRead || keeps;
     }
+    if (!attributes.empty()) AddRDN(Name, attributes, !anyRead);
 }
 
 }  // namespace kx

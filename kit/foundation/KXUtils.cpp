@@ -288,6 +288,19 @@ String OIDStrToHexStr(const String& OIDStr) {
 // The empty text passes, so that an empty object-identifier property is accepted.
 bool IsOIDStr(const String& S) { return S.empty() || !OIDStrToHexStr(S).empty(); }
 
+// The conversion's own round trip is the rule, so that it can never drift from what the writer does.
+bool IsCanonicalOIDStr(const String& S) {
+    String hex;
+    try {
+        hex = OIDStrToHexStr(S);
+    } catch (const vcl::EConvertError&) {
+        return false;  // an arc above 2147483647
+    }
+    if (hex.empty()) return false;
+    const String octets = HexStrToStr(hex);
+    return BytesToOIDStr(octets.data(), static_cast<int32_t>(octets.size())) == S;
+}
+
 bool StrToYMDHNS(const String& S, int32_t& Year, int32_t& Month, int32_t& Day, int32_t& Hour,
                  int32_t& Minute, int32_t& Second) {
     if (S.size() != 13 || (S[12] != 'Z' && S[12] != 'z') ||

@@ -11,6 +11,9 @@
 namespace kx {
 
 using vcl::String;
+
+// Typed text that is no object identifier, wherever a user types one.
+inline constexpr char sInvalidObjectID[] = "Invalid Object ID: '%s'";
 using vcl::TStrings;
 
 // ---- Hex strings (upper case when written, either case when read) -------------------------------
@@ -41,6 +44,11 @@ int32_t BytesToInt(const void* Buffer, int32_t Length);
 String BytesToOIDStr(const void* Buffer, int32_t Length);
 String OIDStrToHexStr(const String& OIDStr);
 bool IsOIDStr(const String& S);
+// Whether S is an object identifier the kit writes as itself: OIDStrToHexStr encodes it (nothing
+// raised) and the octets read back as S. So every arc is a plain decimal number without leading
+// zeros below 2^31, there are at least three arcs, the first is 0, 1 or 2 and under 0 or 1 the second
+// is below 40: the identifiers a name or extension line may hold. Never raises.
+bool IsCanonicalOIDStr(const String& S);
 bool StrToYMDHNS(const String& S, int32_t& Year, int32_t& Month, int32_t& Day, int32_t& Hour,
                  int32_t& Minute, int32_t& Second);
 String YMDHNSToStr(int32_t Year, int32_t Month, int32_t Day, int32_t Hour, int32_t Minute,

@@ -1,6 +1,9 @@
 // The object identifiers the kit writes and recognises, as dotted text: one table for the digest
-// components, the RSA component's signing map and the certificate component.
+// components, the RSA component's signing map and the certificate component, with the names people
+// type and read for the attributes of certificate names.
 #pragma once
+
+#include "SysUtils.h"
 
 namespace kx {
 
@@ -34,7 +37,49 @@ inline constexpr char OIDSHA384WithRSA[] = "1.2.840.113549.1.1.12";
 inline constexpr char OIDSHA512WithRSA[] = "1.2.840.113549.1.1.13";
 
 // Name attributes.
+inline constexpr char OIDCommonName[] = "2.5.4.3";
+inline constexpr char OIDSurname[] = "2.5.4.4";
+inline constexpr char OIDSerialNumber[] = "2.5.4.5";
+inline constexpr char OIDCountryName[] = "2.5.4.6";
+inline constexpr char OIDLocalityName[] = "2.5.4.7";
+inline constexpr char OIDStateOrProvinceName[] = "2.5.4.8";
+inline constexpr char OIDStreetAddress[] = "2.5.4.9";
+inline constexpr char OIDOrganizationName[] = "2.5.4.10";
+inline constexpr char OIDOrganizationalUnitName[] = "2.5.4.11";
+inline constexpr char OIDTitle[] = "2.5.4.12";
+inline constexpr char OIDGivenName[] = "2.5.4.42";
 inline constexpr char OIDEMailAddress[] = "1.2.840.113549.1.9.1";
+inline constexpr char OIDUserID[] = "0.9.2342.19200300.100.1.1";
+inline constexpr char OIDDomainComponent[] = "0.9.2342.19200300.100.1.25";
+
+// The short and long names of the name attributes, as OpenSSL names them: the short name is the one
+// shown (CN = foo), either is accepted when typed.
+struct TAttributeName {
+    const char* oid;
+    const char* shortName;
+    const char* longName;
+};
+inline constexpr TAttributeName AttributeNames[] = {
+    {OIDCommonName, "CN", "commonName"},
+    {OIDCountryName, "C", "countryName"},
+    {OIDLocalityName, "L", "localityName"},
+    {OIDStateOrProvinceName, "ST", "stateOrProvinceName"},
+    {OIDOrganizationName, "O", "organizationName"},
+    {OIDOrganizationalUnitName, "OU", "organizationalUnitName"},
+    {OIDEMailAddress, "emailAddress", "emailAddress"},
+    {OIDDomainComponent, "DC", "domainComponent"},
+    {OIDSerialNumber, "serialNumber", "serialNumber"},
+    {OIDUserID, "UID", "userId"},
+    {OIDStreetAddress, "street", "streetAddress"},
+    {OIDTitle, "title", "title"},
+    {OIDGivenName, "GN", "givenName"},
+    {OIDSurname, "SN", "surname"},
+};
+
+// The attribute identifier of a short or long name, compared ignoring case; empty when none has it.
+vcl::String AttributeOIDByName(const vcl::String& Name);
+// The short name of an attribute identifier; empty when it has none.
+vcl::String AttributeShortName(const vcl::String& OID);
 
 // The RSA signing digest map, in its order: each digest with the signature algorithm made from it.
 // The kit's own SHA-1 identifier comes first, so it stays the one a signature algorithm leads to.

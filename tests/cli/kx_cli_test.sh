@@ -261,7 +261,42 @@ for allow in "" --allow-weak; do
 done
 
 "$KX" x509 -i cert.pem >fields.txt
-checks=$((checks + 1)); grep -q "2.5.4.3=kx" fields.txt && grep -q "Serial number: 7F" fields.txt || fail "x509 fields"
+checks=$((checks + 1)); grep -qx "Subject: CN = kx, C = NL" fields.txt && grep -q "Serial number: 7F" fields.txt ||
+  fail "x509 fields: $(cat fields.txt)"
+"$KX" x509 -i cert.pem --oids >fields.txt
+checks=$((checks + 1)); grep -qx "    2.5.4.3=kx" fields.txt && grep -qx "    2.5.4.6=NL" fields.txt || fail "x509 --oids"
+
+# Names as people type them. The subject kx makes, as OpenSSL prints it in RFC 2253 form.
+subject_is() { # NAME EXPECTED KX-NAME-OPTIONS...
+  local name=$1 expected=$2; shift 2
+  checks=$((checks + 1))
+  "$KX" x509 --new -k key.pem "$@" -o named.pem 2>err.txt || { fail "$name: $(cat err.txt)"; return; }
+  local got; got=$(openssl x509 -in named.pem -noout -subject -nameopt RFC2253 2>&1)
+  [ "$got" = "subject=$expected" ] || fail "$name: $got"
+}
+subject_is "short name" "CN=foo" --subject CN=foo
+subject_is "short name in lower case" "CN=foo" --subject cn=foo
+subject_is "one-string form" 'UID=7+CN=a,O=Org/Unit,C=NL' --subj '/C=NL/O=Org\/Unit/CN=a+UID=7'
+subject_is "long names and identifiers" "O=b,CN=a" --subject commonName=a --subject 2.5.4.10=b
+# OpenSSL's one-string form, made by OpenSSL and by kx: the same name, the same one-line display.
+while IFS= read -r subj; do
+  openssl req -x509 -key key.pem -subj "$subj" -days 1 -out ossl_named.pem 2>/dev/null
+  "$KX" x509 --new -k key.pem --subj "$subj" -o named.pem 2>err.txt ||
+    { fail "--subj $subj: $(cat err.txt)"; continue; }
+  for opt in RFC2253 oneline; do
+    openssl x509 -in ossl_named.pem -noout -subject -nameopt $opt >ref.txt
+    openssl x509 -in named.pem -noout -subject -nameopt $opt >kx.txt
+    same "--subj $subj as OpenSSL makes it ($opt)" kx.txt ref.txt
+  done
+  openssl x509 -in ossl_named.pem -noout -subject | sed 's/^subject=/Subject: /' >ref.txt
+  "$KX" x509 -i ossl_named.pem | grep '^Subject:' >kx.txt
+  same "kx shows the name of --subj $subj as OpenSSL does" kx.txt ref.txt
+done <<'NAMES'
+/C=NL/O=Org\/Unit/CN=a+UID=7
+/UID=7+CN=a/DC=org/DC=example
+/CN=a, b/O=x\+y;z/OU= lead/L=#h/ST=q"u\\o/street=end /title=<t>
+/serialNumber=42/GN=Ann/SN=Lee/emailAddress=a@b.example/L=a=b
+NAMES
 
 # The tree of every certificate of the system store, all in one bundle so that each program runs
 # once: the same offsets, depths, header and content lengths, the same element for element.
@@ -332,6 +367,13 @@ bad "signature of the wrong length" longsig - "$KX" verify -k pub.pem -s longsig
 bad "bad Base64" short out.bin "$KX" base64 -d -o out.bin short
 bad "not DER" short - "$KX" asn1 short
 bad "unknown option" unknown - "$KX" dgst --unknown
+for name in XX=foo 1.2=x =foo 1.2.=x cn /CN=a/XX=b /CN=a//O=b '/CN=a\'; do
+  bad "x509 --subject $name" "$name" out.pem "$KX" x509 --new -k key.pem --subject "$name" -o out.pem
+done
+bad "x509 --subject names the bad part" "Invalid Object ID: 'XX'" out.pem \
+  "$KX" x509 --new -k key.pem --subj /CN=a/XX=b -o out.pem
+bad "x509 --issuer" "Invalid Object ID: '1.2'" out.pem \
+  "$KX" x509 --new -k key.pem --subject CN=a --issuer 1.2=x -o out.pem
 
 # A failing command leaves an existing output as it was; a new output gets the rights the umask gives.
 echo kept >out.bin

@@ -228,8 +228,18 @@ private slots:
         QCOMPARE(w.Find<QComboBox>("ComboBoxYesNo")->currentText(), QString("Yes"));
         Grid(w)->setCurrentCell(1, 1);
         QVERIFY(!w.Find<QComboBox>("ComboBoxYesNo")->isVisibleTo(Grid(w)));
-        // A row without an identifier writes nothing.
+        // A row without an identifier writes nothing; one the certificate could not write is
+        // refused as the extensions dialog refuses it.
         QCOMPARE(extensions->GetCount(), 1);
+        for (const char* text : {"1.2", "1.2.", "basicConstraints"}) {
+            w.Dialogs.Boxes.clear();
+            EditCell(w, 2, 0, text);
+            QCOMPARE(w.Dialogs.Boxes.size(), size_t(1));
+            QCOMPARE(w.Dialogs.Boxes[0].Text, vcl::Format("Invalid Object ID: '%s'", {text}));
+            QCOMPARE(w.Dialogs.Boxes[0].DlgType, vcl::mtError);
+            QCOMPARE(extensions->GetCount(), 1);
+        }
+        EditCell(w, 2, 0, "");
         // Loaded extensions fill the rows: value without its last two digits, and the flag.
         extensions->SetText("2.5.29.15=0302018600\r\n2.5.29.19=30030101FFFF\r\n");
         w.Find<TCertPage>("TabX509")->ShowCertExtensions();

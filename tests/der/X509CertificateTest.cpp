@@ -17,32 +17,6 @@ using kx::TDerNode;
 using kx::TKX_X509Certificate;
 using namespace x509test;
 
-// Positions in the sample's tbsCertificate, which has a version element.
-constexpr int32_t SerialIndex = 1;
-constexpr int32_t SignatureIndex = 2;
-constexpr int32_t IssuerIndex = 3;
-constexpr int32_t ValidityIndex = 4;
-constexpr int32_t SubjectIndex = 5;
-constexpr int32_t PublicKeyInfoIndex = 6;
-constexpr int32_t ExtensionsIndex = 7;
-
-// The sample certificate with one element of its tbsCertificate replaced by the given encoding.
-String SampleWithTbsElement(int32_t index, const String& hex) {
-    TDerNode root;
-    root.SetDERCode(SampleCertificateHex);
-    TDerNode* tbs = root.GetChild(0);
-    delete tbs->DeleteChild(index);
-    tbs->InsertChild(index)->SetDERCode(hex);
-    return root.GetDERCode();
-}
-
-// The encoding of one element of the tbsCertificate the certificate writes.
-String TbsElement(const TKX_X509Certificate& cert, int32_t index) {
-    TDerNode root;
-    root.SetDERCode(cert.GetDERCode());
-    return root.GetChild(0)->GetChild(index)->GetDERCode();
-}
-
 void ExpectSampleProperties(const TKX_X509Certificate& cert) {
     EXPECT_EQ(cert.GetVersion(), 3);
     EXPECT_EQ(cert.GetSerialNumber(), "01");
@@ -114,7 +88,7 @@ TEST(X509Certificate, ExtensionsCarryTheirCriticalOctet) {
 }
 
 TEST(X509Certificate, ExtensionWithoutHexCriticalOctetRaisesTheConversionError) {
-    for (const char* line : {"2.5.29.19=3003ZZ", "2.5.29.19=", "2.5.29.19"}) {
+    for (const char* line : {"2.5.29.19=3003ZZ", "2.5.29.19="}) {
         SCOPED_TRACE(line);
         TKX_X509Certificate cert(nullptr);
         cert.GetExtensions()->Add(line);

@@ -22,8 +22,6 @@ using kx::TKX_X509Certificate;
 using namespace x509test;
 namespace fs = std::filesystem;
 
-constexpr int32_t SubjectIndex = 5;  // in a tbsCertificate with a version element
-
 // Every made certificate: names in the given string mask, two DC and two OU values, a multi-valued
 // RDN, an attribute and an extension whose types have two arcs, a notAfter in 2059 (GeneralizedTime)
 // and extensions of every common kind.

@@ -1,4 +1,4 @@
-// Shared pieces of the certificate tests: the reference certificate, OpenSSL's reading of a
+// Shared pieces of the certificate tests: the reference certificate and its elements, OpenSSL's reading of a
 // certificate, a public-key component that signs with OpenSSL, and temporary file names.
 #pragma once
 
@@ -49,6 +49,31 @@ inline void FillSampleCertificate(kx::TKX_X509Certificate& cert) {
     cert.SetPublicKeyBitValue("3006020103020103");
     cert.GetExtensions()->Add("2.5.29.19=30030101FFFF");
     cert.SetSignatureValue("ABCD");
+}
+
+// Positions in the sample's tbsCertificate, which has a version element.
+constexpr int32_t SignatureIndex = 2;
+constexpr int32_t IssuerIndex = 3;
+constexpr int32_t ValidityIndex = 4;
+constexpr int32_t SubjectIndex = 5;
+constexpr int32_t PublicKeyInfoIndex = 6;
+constexpr int32_t ExtensionsIndex = 7;
+
+// The sample certificate with one element of its tbsCertificate replaced by the given encoding.
+inline String SampleWithTbsElement(int32_t index, const String& hex) {
+    kx::TDerNode root;
+    root.SetDERCode(SampleCertificateHex);
+    kx::TDerNode* tbs = root.GetChild(0);
+    delete tbs->DeleteChild(index);
+    tbs->InsertChild(index)->SetDERCode(hex);
+    return root.GetDERCode();
+}
+
+// The encoding of one element of the tbsCertificate the certificate writes.
+inline String TbsElement(const kx::TKX_X509Certificate& cert, int32_t index) {
+    kx::TDerNode root;
+    root.SetDERCode(cert.GetDERCode());
+    return root.GetChild(0)->GetChild(index)->GetDERCode();
 }
 
 // The files of a folder with the given extension, in name order; none for a missing folder.

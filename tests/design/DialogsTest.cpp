@@ -313,6 +313,16 @@ private slots:
         QCOMPARE(Child<QTabWidget>(d, "PageControl")->currentWidget()->objectName(), QString("TabAdditional"));
         grid->item(3, 0)->setText("1.2.3.99999999999");
         QVERIFY(!PressOK(d));
+        // Identifiers the certificate would write as something else, or not at all, as it refuses them.
+        for (const char* text : {"1.2.", "01.2.3", "3.5.6", "CN", "+CN"}) {
+            boxes.Texts.clear();
+            grid->item(3, 0)->setText(text);
+            QVERIFY(!PressOK(d));
+            QCOMPARE(boxes.Texts, std::vector<String>{vcl::Format("Invalid Object ID: '%s'", {text})});
+        }
+        // The join mark puts the row into the name of the line before it.
+        grid->item(3, 0)->setText("+0.9.2342.19200300.100.1.1");
+        QVERIFY(PressOK(d));
         grid->item(3, 0)->setText(" ");
         QVERIFY(PressOK(d));
     }
@@ -351,10 +361,13 @@ private slots:
         QVERIFY(button->isHidden() && combo->isHidden());
 
         TBoxRecorder boxes;
-        grid->item(1, 0)->setText("abc");
-        QVERIFY(!PressOK(d));
-        QCOMPARE(boxes.Texts, std::vector<String>{"Invalid Object ID: 'abc'"});
-        QCOMPARE(grid->currentRow(), 1);
+        for (const char* text : {"abc", "1.2.", "+2.5.29.19"}) {
+            boxes.Texts.clear();
+            grid->item(1, 0)->setText(text);
+            QVERIFY(!PressOK(d));
+            QCOMPARE(boxes.Texts, std::vector<String>{vcl::Format("Invalid Object ID: '%s'", {text})});
+            QCOMPARE(grid->currentRow(), 1);
+        }
     }
 
     // "..." edits the current value cell in a hex string dialog.

@@ -355,3 +355,47 @@ TEST(OIDStrToHexStr, HostileTextFollowsTheGrammar) {
     EXPECT_GT(compared, 500);
     EXPECT_GT(raised, 100);
 }
+
+TEST(IsCanonicalOIDStr, AcceptsOnlyTextThatEncodesAsItself) {
+    const std::pair<std::string, bool> cases[] = {
+        {"2.5.4.3", true},
+        {"1.2.840.113549.1.9.1", true},
+        {"0.9.2342.19200300.100.1.25", true},
+        {"0.39.1", true},
+        {"2.999.3", true},                 // arc 2 takes any second arc
+        {"1.2.2147483647", true},
+        {"2.2147483647.1", true},
+        {"1.2", false},                    // two arcs: the conversion gives nothing
+        {"1.2.", false},                   // encodes 1.2, which reads back without the "."
+        {"1.2.3.", false},
+        {"01.2.3", false},                 // leading zeros read back without them
+        {"1.02.3", false},
+        {"1.2.03", false},
+        {"1.40.1", false},                 // reads back as 2.0.1
+        {"3.5.6", false},                  // no arc 3: reads back as 2.45.6
+        {"1.2.2147483648", false},         // above 32 bits: refused, never raised
+        {"2.5.4.3 ", false},
+        {"CN", false},
+        {"+2.5.4.3", false},
+        {"", false},
+    };
+    for (const auto& [text, canonical] : cases) EXPECT_EQ(IsCanonicalOIDStr(text), canonical) << text;
+}
+
+// Every identifier of the form OpenSSL writes is accepted with the octets OpenSSL gives it; the same
+// identifier with a leading zero or a "." at its end is not.
+TEST(IsCanonicalOIDStr, AgreesWithOpenSSLOnRandomIdentifiers) {
+    std::mt19937 rng(20261217);
+    for (int i = 0; i < 2000; ++i) {
+        const std::string text = RandomOID(rng);
+        ASSERT_TRUE(IsCanonicalOIDStr(text)) << text;
+        EXPECT_EQ(OpenSSLEncode(text), OIDStrToHexStr(text)) << text;
+        std::vector<size_t> starts{0};
+        for (size_t k = 0; k < text.size(); ++k)
+            if (text[k] == '.') starts.push_back(k + 1);
+        const size_t at = starts[rng() % starts.size()];
+        const std::string padded = text.substr(0, at) + '0' + text.substr(at);
+        EXPECT_FALSE(IsCanonicalOIDStr(padded)) << padded;
+        EXPECT_FALSE(IsCanonicalOIDStr(text + ".")) << text;
+    }
+}
