@@ -28,32 +28,38 @@ void to_giant(const uint64_t* x, int32_t m, TGiantInt* g);
 // out[0..k) := x[0..m) modulo 256^k, most significant octet first.
 void to_bytes(const uint64_t* x, int32_t m, uint8_t* out, int32_t k);
 
-// r := a + b and r := a - b over n limbs; the carry and the borrow out (0 or 1). r may alias.
-// Inline: every Montgomery product ends with a subtraction. On x86-64 the carry stays in the flag
-// from limb to limb (adc, sbb: every x86-64 processor has them), where 128-bit sums take it out
-// and back in at every limb.
-inline uint64_t add(uint64_t* r, const uint64_t* a, const uint64_t* b, int32_t n) {
 #if defined(__x86_64__)
+// r := a op b over n limbs by Step (an add or subtract with carry of one limb), the carry kept in
+// the flag from limb to limb (adc, sbb: every x86-64 processor has them), where 128-bit sums take it
+// out and back in at every limb; returns the carry out.
+template <class Step>
+inline uint64_t carry_chain(uint64_t* r, const uint64_t* a, const uint64_t* b, int32_t n, Step step) {
     unsigned char carry = 0;
     for (int32_t i = 0; i < n; ++i) {
-        unsigned long long s;
-        carry = _addcarry_u64(carry, a[i], b[i], &s);
-        r[i] = s;
+        unsigned long long limb;
+        carry = step(carry, a[i], b[i], &limb);
+        r[i] = limb;
     }
     return carry;
+}
+#endif
+
+// r := a + b and r := a - b over n limbs; the carry and the borrow out (0 or 1). r may alias.
+// Inline: every Montgomery product ends with a subtraction.
+inline uint64_t add(uint64_t* r, const uint64_t* a, const uint64_t* b, int32_t n) {
+#if defined(__x86_64__)
+    return carry_chain(r, a, b, n, [](unsigned char c, uint64_t x, uint64_t y, unsigned long long* s) {
+        return _addcarry_u64(c, x, y, s);
+    });
 #else
     return add_words<uint64_t, unsigned __int128>(r, a, b, n);
 #endif
 }
 inline uint64_t sub(uint64_t* r, const uint64_t* a, const uint64_t* b, int32_t n) {
 #if defined(__x86_64__)
-    unsigned char borrow = 0;
-    for (int32_t i = 0; i < n; ++i) {
-        unsigned long long d;
-        borrow = _subborrow_u64(borrow, a[i], b[i], &d);
-        r[i] = d;
-    }
-    return borrow;
+    return carry_chain(r, a, b, n, [](unsigned char c, uint64_t x, uint64_t y, unsigned long long* d) {
+        return _subborrow_u64(c, x, y, d);
+    });
 #else
     return sub_words<uint64_t, unsigned __int128>(r, a, b, n);
 #endif
