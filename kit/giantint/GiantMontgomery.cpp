@@ -101,34 +101,22 @@ inline uint64_t row(uint64_t* t, const uint64_t* v, uint64_t x, int32_t m) {
     }
 }
 
-// t[0..2m) := a^2: the cross products a[i] a[j], i < j, once each in rows, then doubled, and the
-// squares a[i]^2 added: m(m-1)/2 limb products where the product of two numbers takes m^2.
-void square_rows(uint64_t* t, const uint64_t* a, int32_t m) {
-    std::fill(t, t + 2 * m, 0);
-    for (int32_t i = 0; i + 1 < m; ++i)
-        t[i + m] = TCarryPairRows::add_multiple(t + 2 * i + 1, a + i + 1, a[i], m - 1 - i);
-    uint64_t shifted = 0, carry = 0;  // the bit shifted out of the limb before; the carry of the additions
-    for (int32_t i = 0; i < m; ++i) {
-        const u128 square = static_cast<u128>(a[i]) * a[i];
-        const uint64_t low = t[2 * i], high = t[2 * i + 1];
-        u128 s = static_cast<u128>((low << 1) | shifted) + static_cast<uint64_t>(square) + carry;
-        t[2 * i] = static_cast<uint64_t>(s);
-        s = (s >> 64) + ((high << 1) | (low >> 63)) + static_cast<uint64_t>(square >> 64);
-        t[2 * i + 1] = static_cast<uint64_t>(s);
-        carry = static_cast<uint64_t>(s >> 64);
-        shifted = high >> 63;
-    }
-}
-
-// t[0..2N) := a^2 for a length compiled in: the cross products a[i] a[j], i < j, once each in rows
-// of N-1 limbs down to one, then doubled and the squares added.
+// t[0..2m) := a^2: the cross products a[i] a[j], i < j, once each in rows of m-1 limbs down to one
+// (unrolled where the length N is compiled in), then doubled, and the squares a[i]^2 added:
+// m(m-1)/2 limb products where the product of two numbers takes m^2.
 template <int32_t N>
-void square_rows(uint64_t* t, const uint64_t* a) {
-    std::fill(t, t + 2 * N, 0);
-    [&]<int32_t... I>(std::integer_sequence<int32_t, I...>) {
-        ((t[I + N] = TCarryPairRows::add_multiple<N - 1 - I>(t + 2 * I + 1, a + I + 1, a[I])), ...);
-    }(std::make_integer_sequence<int32_t, N - 1>{});
-    TCarryPairRows::double_add_squares<N>(t, a);
+void square_rows(uint64_t* t, const uint64_t* a, int32_t limbs) {
+    const int32_t m = N != 0 ? N : limbs;
+    std::fill(t, t + 2 * m, 0);
+    if constexpr (N != 0) {
+        [&]<int32_t... I>(std::integer_sequence<int32_t, I...>) {
+            ((t[I + N] = TCarryPairRows::add_multiple<N - 1 - I>(t + 2 * I + 1, a + I + 1, a[I])), ...);
+        }(std::make_integer_sequence<int32_t, N - 1>{});
+    } else {
+        for (int32_t i = 0; i + 1 < m; ++i)
+            t[i + m] = TCarryPairRows::add_multiple(t + 2 * i + 1, a + i + 1, a[i], m - 1 - i);
+    }
+    TCarryPairRows::double_add_squares(t, a, m);
 }
 
 // r[0..m) := a * b / R mod N (a^2 / R mod N when squaring) in rows: t := a * b, then the multiple
@@ -138,10 +126,8 @@ template <bool Squaring, int32_t N>
 void row_product(const uint64_t* a, const uint64_t* b, const uint64_t* n, uint64_t inverse, int32_t limbs, uint64_t* r) {
     const int32_t m = N != 0 ? N : limbs;
     uint64_t t[2 * MontgomeryMaxLimbs];
-    if constexpr (Squaring && N == 0) {
-        square_rows(t, a, m);
-    } else if constexpr (Squaring) {
-        square_rows<N>(t, a);
+    if constexpr (Squaring) {
+        square_rows<N>(t, a, m);
     } else {
         std::fill(t, t + m, 0);
         for (int32_t i = 0; i < m; ++i) t[i + m] = row<N>(t + i, b, a[i], m);

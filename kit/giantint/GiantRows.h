@@ -59,29 +59,33 @@ struct TCarryPairRows {
             : "cc", "memory");
         return carry;
     }
-    // t[0..2N) := 2 t + a[i]^2 at limbs 2i and 2i+1 for each i < N, the doubling on CF and the
+    // t[0..2n) := 2 t + a[i]^2 at limbs 2i and 2i+1 for each i < n, the doubling on CF and the
     // squares on OF; the caller knows the result fits, so that no carry leaves the top.
-    template <int32_t N>
-    static void double_add_squares(uint64_t* t, const uint64_t* a) {
-        uint64_t low, high, x0, x1, square;
+    static void double_add_squares(uint64_t* t, const uint64_t* a, int32_t n) {
+        uint64_t count = static_cast<uint64_t>(n), low, high, x0, x1, square;
         __asm__ volatile(
             "xorl %k[low], %k[low]\n\t"  // CF := OF := 0
-            ".set kx_at, 0\n\t"
-            ".rept %c[n]\n\t"
-            "movq kx_at(%[a]), %%rdx\n\t"
+            "jrcxz 2f\n"
+            "1:\n\t"
+            "movq (%[a]), %%rdx\n\t"
             "mulxq %%rdx, %[low], %[high]\n\t"
-            "movq 2*kx_at(%[t]), %[x0]\n\t"
-            "movq 2*kx_at+8(%[t]), %[x1]\n\t"
+            "movq (%[t]), %[x0]\n\t"
+            "movq 8(%[t]), %[x1]\n\t"
             "adcxq %[x0], %[x0]\n\t"
             "adcxq %[x1], %[x1]\n\t"
             "adoxq %[low], %[x0]\n\t"
             "adoxq %[high], %[x1]\n\t"
-            "movq %[x0], 2*kx_at(%[t])\n\t"
-            "movq %[x1], 2*kx_at+8(%[t])\n\t"
-            ".set kx_at, kx_at+8\n\t"
-            ".endr\n\t"
-            : [low] "=&r"(low), [high] "=&r"(high), [x0] "=&r"(x0), [x1] "=&r"(x1), "=&d"(square)
-            : [t] "r"(t), [a] "r"(a), [n] "i"(N)
+            "movq %[x0], (%[t])\n\t"
+            "movq %[x1], 8(%[t])\n\t"
+            "leaq 8(%[a]), %[a]\n\t"
+            "leaq 16(%[t]), %[t]\n\t"
+            "leaq -1(%%rcx), %%rcx\n\t"
+            "jrcxz 2f\n\t"
+            "jmp 1b\n"
+            "2:\n\t"
+            : [t] "+r"(t), [a] "+r"(a), "+c"(count), [low] "=&r"(low), [high] "=&r"(high), [x0] "=&r"(x0),
+              [x1] "=&r"(x1), "=&d"(square)
+            :
             : "cc", "memory");
     }
     static uint64_t add_multiple(uint64_t* t, const uint64_t* v, uint64_t x, int32_t n) {
