@@ -21,9 +21,9 @@ inline bool CarryPairRowsAvailable() {
 }
 
 struct TCarryPairRows {
-    // The same for a length known when compiling: unrolled, no loop, no step of its own. Two limbs a
-    // step of .rept: the low half plus t's limb on CF, plus the high half before on OF, the high
-    // halves taking turns in two registers.
+    // t[0..N) += x * v[0..N); returns the carry out, a full limb. For a length known when compiling:
+    // unrolled, no loop, no step of its own. Two limbs a step of .rept: the low half plus t's limb on
+    // CF, plus the high half before on OF, the high halves taking turns in two registers.
     template <int32_t N>
     static uint64_t add_multiple(uint64_t* t, const uint64_t* v, uint64_t x) {
         static_assert(N >= 1);
@@ -88,6 +88,7 @@ struct TCarryPairRows {
             :
             : "cc", "memory");
     }
+    // t[0..n) += x * v[0..n) for any length n >= 0; returns the carry out.
     static uint64_t add_multiple(uint64_t* t, const uint64_t* v, uint64_t x, int32_t n) {
         // The single limbs first, then runs of four; the loops are closed by jrcxz, which leaves both
         // carry flags alone (dec would overwrite the overflow flag that carries one chain).
