@@ -160,16 +160,6 @@ void gcdg(GiantInt a, GiantInt b) {
 
 namespace giant {
 
-namespace {
-
-// x := x / 2 mod m over n limbs, for an odd m and x < m: an odd x takes m first, which makes it even.
-void halve_public(uint64_t* x, const uint64_t* m, int32_t n) {
-    const uint64_t carry = (x[0] & 1) != 0 ? secret::add(x, x, m, n) : 0;
-    for (int32_t i = 0; i < n; ++i) x[i] = (x[i] >> 1) | ((i + 1 < n ? x[i + 1] : carry) << 63);
-}
-
-}  // namespace
-
 bool inverse_public(const uint64_t* a, const uint64_t* m, int32_t n, uint64_t* r) {
     // The binary extended algorithm: a * x1 = u and a * x2 = v (mod m) throughout, v odd; u is
     // halved while even, then, odd, loses v (after the two change places when u < v), until it is 0
@@ -184,8 +174,8 @@ bool inverse_public(const uint64_t* a, const uint64_t* m, int32_t n, uint64_t* r
     int32_t length = n;
     while (secret::is_zero(u, length) == 0) {
         while ((u[0] & 1) == 0) {
-            for (int32_t i = 0; i < length; ++i) u[i] = (u[i] >> 1) | (i + 1 < length ? u[i + 1] << 63 : 0);
-            halve_public(x1, m, n);
+            secret::shift_right_one(u, length, 0);
+            secret::halve_modulo(x1, m, n);
         }
         if (secret::less(u, v, length) != 0) {
             std::swap(u, v);

@@ -79,17 +79,6 @@ inline void add_square_column(TAccumulator& acc, const uint64_t* a, int32_t i, i
     if (i % 2 == 0) acc.add_product(a[i / 2], a[i / 2]);
 }
 
-// r := r - n, kept only when r's carry out of its top limb is set or r is at least n; the check is
-// always worked out and applied by a mask, since whether it is needed tells about the operands (the
-// "extra reduction"). N is m when compiled for that length, 0 otherwise.
-template <int32_t N>
-void subtract_if_above(uint64_t* r, uint64_t carry, const uint64_t* n, int32_t limbs) {
-    const int32_t m = N != 0 ? N : limbs;
-    uint64_t less[MontgomeryMaxLimbs];
-    const uint64_t borrow = secret::sub(less, r, n, m);
-    ct::copy_if(ct::mask_nonzero(carry) | ct::mask_zero(borrow), r, less, m);
-}
-
 #ifdef KX_CARRY_PAIR_ROWS
 // A row of m limbs: of the length N compiled in, or of any length for N = 0.
 template <int32_t N>
@@ -139,7 +128,7 @@ void row_product(const uint64_t* a, const uint64_t* b, const uint64_t* n, uint64
         carry = static_cast<uint64_t>(s >> 64);
     }
     std::copy(t + m, t + 2 * m, r);
-    subtract_if_above<N>(r, carry, n, m);
+    secret::subtract_if_above(r, carry, n, m);
 }
 #endif
 
@@ -227,7 +216,7 @@ void TMontgomeryProducts::product(const uint64_t* a, const uint64_t* b, uint64_t
     }
     r[m - 1] = acc.shift();
     // The quotient lies below 2N: one subtraction brings it under N.
-    subtract_if_above<FixedLimbs>(r, acc.shift(), n, m);
+    secret::subtract_if_above(r, acc.shift(), n, m);
 }
 
 template <bool Squaring>

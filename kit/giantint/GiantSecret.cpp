@@ -10,19 +10,23 @@ using u128 = unsigned __int128;
 
 // r := (r << 1 | bit) mod m, for r < m over n limbs: 2r + 1 < 2m, so one masked subtraction brings
 // it back, also when the shift carried out of the top limb.
-void shift_in(uint64_t* r, uint64_t bit, const uint64_t* m, int32_t n, uint64_t* scratch) {
+void shift_in(uint64_t* r, uint64_t bit, const uint64_t* m, int32_t n) {
     uint64_t carry = bit;
     for (int32_t i = 0; i < n; ++i) {
         const uint64_t next = r[i] >> 63;
         r[i] = (r[i] << 1) | carry;
         carry = next;
     }
-    const uint64_t borrow = sub(scratch, r, m, n);
-    // Subtract when the shift carried out (r >= 2^64n > m) or when r >= m.
-    ct::copy_if(ct::mask_nonzero(carry) | ct::mask_zero(borrow), r, scratch, n);
+    subtract_if_above(r, carry, m, n);
 }
 
-// r := r / 2 mod m over n limbs, for an odd m and r < m: an odd r takes m first, which makes it even.
+}  // namespace
+
+void shift_right_one(uint64_t* x, int32_t n, uint64_t top) {
+    for (int32_t i = 0; i < n; ++i) x[i] = (x[i] >> 1) | ((i + 1 < n ? x[i + 1] : top) << 63);
+}
+
+// An odd r takes m first, which makes it even.
 void halve_modulo(uint64_t* r, const uint64_t* m, int32_t n) {
     const uint64_t odd = ct::mask_from_bit(r[0] & 1);
     uint64_t carry = 0;
@@ -31,10 +35,8 @@ void halve_modulo(uint64_t* r, const uint64_t* m, int32_t n) {
         r[i] = static_cast<uint64_t>(s);
         carry = static_cast<uint64_t>(s >> 64);
     }
-    for (int32_t i = 0; i < n; ++i) r[i] = (r[i] >> 1) | ((i + 1 < n ? r[i + 1] : carry) << 63);
+    shift_right_one(r, n, carry);
 }
-
-}  // namespace
 
 void from_giant(const TGiantInt* g, uint64_t* r, int32_t m) {
     const int32_t l = used(g);
@@ -85,10 +87,7 @@ uint64_t equal_small(const uint64_t* a, int32_t n, uint64_t v) {
 uint64_t is_zero(const uint64_t* a, int32_t n) { return equal_small(a, n, 0); }
 
 void add_modulo(uint64_t* r, const uint64_t* a, const uint64_t* b, const uint64_t* m, int32_t n) {
-    uint64_t t[MaxLimbs];
-    const uint64_t carry = add(r, a, b, n);
-    const uint64_t borrow = sub(t, r, m, n);
-    ct::copy_if(ct::mask_nonzero(carry) | ct::mask_zero(borrow), r, t, n);
+    subtract_if_above(r, add(r, a, b, n), m, n);
 }
 
 void sub_modulo(uint64_t* r, const uint64_t* a, const uint64_t* b, const uint64_t* m, int32_t n) {
@@ -112,16 +111,14 @@ void multiply(const uint64_t* a, int32_t la, const uint64_t* b, int32_t lb, uint
 }
 
 void reduce(const uint64_t* a, int32_t la, const uint64_t* m, int32_t lm, uint64_t* r) {
-    uint64_t scratch[MaxLimbs];
     for (int32_t i = 0; i < lm; ++i) r[i] = 0;
-    for (int32_t bit = 64 * la - 1; bit >= 0; --bit) shift_in(r, (a[bit / 64] >> (bit % 64)) & 1, m, lm, scratch);
+    for (int32_t bit = 64 * la - 1; bit >= 0; --bit) shift_in(r, (a[bit / 64] >> (bit % 64)) & 1, m, lm);
 }
 
 void power_of_two(int32_t bits, const uint64_t* m, int32_t n, uint64_t* r) {
-    uint64_t scratch[MaxLimbs];
     for (int32_t i = 0; i < n; ++i) r[i] = 0;
     r[0] = 1;
-    for (int32_t i = 0; i < bits; ++i) shift_in(r, 0, m, n, scratch);
+    for (int32_t i = 0; i < bits; ++i) shift_in(r, 0, m, n);
 }
 
 uint64_t inverse(const uint64_t* a, const uint64_t* m, int32_t n, uint64_t* r) {
@@ -146,7 +143,7 @@ uint64_t inverse(const uint64_t* a, const uint64_t* m, int32_t n, uint64_t* r) {
         ct::copy_if(odd, u, t, n);
         sub_modulo(t, x1, x2, m, n);
         ct::copy_if(odd, x1, t, n);
-        for (int32_t i = 0; i < n; ++i) u[i] = (u[i] >> 1) | (i + 1 < n ? u[i + 1] << 63 : 0);
+        shift_right_one(u, n, 0);
         halve_modulo(x1, m, n);
     }
     return equal_small(v, n, 1);

@@ -11,6 +11,7 @@
 #include <x86intrin.h>
 #endif
 
+#include "ConstantTime.h"
 #include "GiantDigits.h"
 
 namespace kx::giant::secret {
@@ -28,42 +29,47 @@ void to_giant(const uint64_t* x, int32_t m, TGiantInt* g);
 // out[0..k) := x[0..m) modulo 256^k, most significant octet first.
 void to_bytes(const uint64_t* x, int32_t m, uint8_t* out, int32_t k);
 
+// r := a + b, or r := a - b when Subtract, over n limbs; the carry or the borrow out (0 or 1). On
+// x86-64 the carry stays in the flag from limb to limb (adc, sbb: every x86-64 processor has them),
+// where 128-bit sums take it out and back in at every limb.
+template <bool Subtract>
+inline uint64_t add_or_subtract(uint64_t* r, const uint64_t* a, const uint64_t* b, int32_t n) {
 #if defined(__x86_64__)
-// r := a op b over n limbs by Step (an add or subtract with carry of one limb), the carry kept in
-// the flag from limb to limb (adc, sbb: every x86-64 processor has them), where 128-bit sums take it
-// out and back in at every limb; returns the carry out.
-template <class Step>
-inline uint64_t carry_chain(uint64_t* r, const uint64_t* a, const uint64_t* b, int32_t n, Step step) {
     unsigned char carry = 0;
     for (int32_t i = 0; i < n; ++i) {
         unsigned long long limb;
-        carry = step(carry, a[i], b[i], &limb);
+        carry = Subtract ? _subborrow_u64(carry, a[i], b[i], &limb) : _addcarry_u64(carry, a[i], b[i], &limb);
         r[i] = limb;
     }
     return carry;
-}
+#else
+    return Subtract ? sub_words<uint64_t, unsigned __int128>(r, a, b, n)
+                    : add_words<uint64_t, unsigned __int128>(r, a, b, n);
 #endif
+}
 
 // r := a + b and r := a - b over n limbs; the carry and the borrow out (0 or 1). r may alias.
 // Inline: every Montgomery product ends with a subtraction.
 inline uint64_t add(uint64_t* r, const uint64_t* a, const uint64_t* b, int32_t n) {
-#if defined(__x86_64__)
-    return carry_chain(r, a, b, n, [](unsigned char c, uint64_t x, uint64_t y, unsigned long long* s) {
-        return _addcarry_u64(c, x, y, s);
-    });
-#else
-    return add_words<uint64_t, unsigned __int128>(r, a, b, n);
-#endif
+    return add_or_subtract<false>(r, a, b, n);
 }
 inline uint64_t sub(uint64_t* r, const uint64_t* a, const uint64_t* b, int32_t n) {
-#if defined(__x86_64__)
-    return carry_chain(r, a, b, n, [](unsigned char c, uint64_t x, uint64_t y, unsigned long long* d) {
-        return _subborrow_u64(c, x, y, d);
-    });
-#else
-    return sub_words<uint64_t, unsigned __int128>(r, a, b, n);
-#endif
+    return add_or_subtract<true>(r, a, b, n);
 }
+
+// r := r - m when carry (a carry out of r's top limb) is set or r >= m, for r < 2m over n limbs: the
+// subtraction is always worked out and kept by a mask, since whether it is needed tells about r.
+// Inline: it ends every Montgomery product.
+inline void subtract_if_above(uint64_t* r, uint64_t carry, const uint64_t* m, int32_t n) {
+    uint64_t less[MaxLimbs];
+    const uint64_t borrow = sub(less, r, m, n);
+    ct::copy_if(ct::mask_nonzero(carry) | ct::mask_zero(borrow), r, less, n);
+}
+
+// x := (top 2^(64n) + x) / 2 over n limbs, for top 0 or 1.
+void shift_right_one(uint64_t* x, int32_t n, uint64_t top);
+// r := r / 2 mod m over n limbs, for an odd m and r < m.
+void halve_modulo(uint64_t* r, const uint64_t* m, int32_t n);
 
 // Masks: a == b, a < b over n limbs; a == the small value v.
 uint64_t equal(const uint64_t* a, const uint64_t* b, int32_t n);
